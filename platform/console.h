@@ -1,0 +1,36 @@
+// The console of the PC-98 as the programs see it: bytes written go to the
+// text screen (escape sequences, Shift-JIS text), bytes read come from the
+// keyboard without echo.  Every call starts the platform on first use
+// (machine, front end) and acts on a pending Ctrl-C first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pc98 {
+
+void con_write(const void* bytes, size_t n);
+void con_putc(int c);
+void con_puts(const char* s);              // no line end added
+int con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+int con_getch();                           // one byte, no echo; blocks
+bool con_kbhit();                          // is a byte waiting
+void con_flush_input();                    // discard what is waiting
+int con_direct_input();                    // DOS 06h: a byte or -1
+
+void bios_set_cursor_shape(uint16_t cx);   // interrupt 10h AH=1
+uint16_t bios_kbd_read();                  // interrupt 18h service 00h
+int bios_kbd_sense();                      // service 01h: -1 none
+uint8_t bios_kbd_shift();                  // service 02h
+
+// Starts the platform if it is not started: the machine of this run, the
+// front end (terminal or headless), the signal handlers.  The console calls
+// do this themselves; programs may call it first thing.
+void platform_start();
+// Starts the platform for an in-process test: the machine is private, there
+// is no front end and no signal handler; keys come from what the test gives
+// the keyboard (keyboard.h).
+void platform_start_test();
+
+}  // namespace pc98

@@ -1,0 +1,32 @@
+// Running programs, as the command processor does.
+//
+// A DOS path "X:\DIR\NAME.EXE" names the executable host file NAME (no
+// extension, any case) in the host directory X:\DIR maps to; a bare name is
+// looked for in the current DOS directory.  Nothing is looked up along the
+// user's PATH.  A command line is split at blanks and the program started
+// with that argument vector, never through a shell; the parent waits for it
+// (ignoring Ctrl-C meanwhile), handing the terminal over and taking it back.
+// A child starts in its parent's DOS drive and directory.
+//
+// Commands of the command processor done here: "command" (the user's
+// $SHELL, else /bin/sh, interactive, in the host directory of the current
+// DOS directory; headless it returns at once), "X:" (change drive), "cd
+// PATH", and "copy SOURCE DEST" (dos_copy_files), each optionally with
+// "> FILE" sending its output to a DOS file.  Any other command line whose
+// program is not found fails.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc98 {
+
+// Runs a command line; returns the program's exit status (0-255), or -1
+// when nothing could be run.
+int dos_system(const char* command_line);
+// Runs a program by DOS path with arguments (argv[0] is the program).
+int dos_spawn(const std::vector<std::string>& argv);
+// The host executable of a DOS program path ("" when there is none).
+std::string dos_find_executable(const char* dos_path);
+
+}  // namespace pc98
