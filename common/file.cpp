@@ -1,0 +1,143 @@
+// Opening, creating, deleting, testing and copying files in the data, work
+// and program directories.  Failures come back as results only; the caller
+// chooses the message.
+#include <string>
+
+#include "common/services.h"
+#include "platform/dos_stream.h"
+#include "platform/dosfs.h"
+
+namespace olv {
+namespace {
+
+int open_path(const char* path, int access) { return pc98::dos_open(path, access); }
+
+// Deletes a file; -1 only when it is still there afterwards.
+int delete_path(const char* path) {
+  pc98::dos_delete(path);
+  return pc98::dos_exists(path) ? -1 : 0;
+}
+
+int exists_path(const char* path) {
+  unsigned attr = 0;
+  return pc98::dos_get_attr(path, attr) == 0 ? 0 : -1;
+}
+
+// A copy between two built paths.  A missing source copies nothing and is
+// not an error, so that a caller may copy files that a data set may lack.
+int copy_paths(const std::string& source, const std::string& target) {
+  if (!pc98::dos_exists(source.c_str())) return 0;
+  return file_copy(source.c_str(), target.c_str());
+}
+
+}  // namespace
+
+// Data-directory file, read and write.
+int file_open_data(const char* name, int own) {
+  return open_path(path_build_data(name, own), pc98::kDosReadWrite);
+}
+
+// Work-directory file, read and write.
+int file_open_work(const char* name, int own) {
+  return open_path(path_build_work(name, own), pc98::kDosReadWrite);
+}
+
+// Program-directory file, read only.
+int file_open_program(const char* name, int own) {
+  return open_path(path_build_program(name, own), pc98::kDosRead);
+}
+
+// Data-directory file, read only.
+int file_open_data_readonly(const char* name, int own) {
+  return open_path(path_build_data(name, own), pc98::kDosRead);
+}
+
+// Data-directory file, write only.
+int file_open_data_writeonly(const char* name, int own) {
+  return open_path(path_build_data(name, own), pc98::kDosWrite);
+}
+
+// Data-directory file, created when missing, never shortened.
+int file_create_data(const char* name, int own) {
+  return pc98::dos_create(path_build_data(name, own), false);
+}
+
+// Work-directory file, created when missing, never shortened.
+int file_create_work(const char* name, int own) {
+  return pc98::dos_create(path_build_work(name, own), false);
+}
+
+// A file at the caller's path, created when missing, never shortened.
+int file_create_path(const char* path) { return pc98::dos_create(path, false); }
+
+// Deletes a data-directory file.
+int file_delete_data(const char* name, int own) { return delete_path(path_build_data(name, own)); }
+
+// Deletes a work-directory file.
+int file_delete_work(const char* name, int own) { return delete_path(path_build_work(name, own)); }
+
+// Deletes NAME.HEN, NAME.DT1 and NAME.MNF of the current analysis.
+int file_delete_analysis() {
+  int result = 0;
+  for (const char* extension : {"HEN", "DT1", "MNF"})
+    if (file_delete_data(extension, 1) != 0) result = -1;
+  return result;
+}
+
+// 0 when the data-directory file exists.
+int file_exists_data(const char* name, int own) { return exists_path(path_build_data(name, own)); }
+
+// 0 when the work-directory file exists.
+int file_exists_work(const char* name, int own) { return exists_path(path_build_work(name, own)); }
+
+// Copies a file; -1 when either file cannot be opened or a read, write or
+// close fails.
+int file_copy(const char* source, const char* target) {
+  pc98::DosFile* in = pc98::dos_fopen(source, "rb");
+  if (!in) return -1;
+  pc98::DosFile* out = pc98::dos_fopen(target, "wb");
+  if (!out) {
+    pc98::dos_fclose(in);
+    return -1;
+  }
+  bool failed = false;
+  char chunk[4096];
+  for (;;) {
+    size_t n = pc98::dos_fread(chunk, 1, sizeof chunk, in);
+    if (n > 0 && pc98::dos_fwrite(chunk, 1, n, out) != n) {
+      failed = true;
+      break;
+    }
+    if (n < sizeof chunk) break;
+  }
+  if (pc98::dos_ferror(in)) failed = true;
+  if (pc98::dos_fclose(out) != 0) failed = true;
+  pc98::dos_fclose(in);
+  return failed ? -1 : 0;
+}
+
+// Copies within the data directory.
+int file_copy_data_to_data(const char* source, int source_own, const char* target, int target_own) {
+  std::string from = path_build_data(source, source_own);
+  return copy_paths(from, path_build_data(target, target_own));
+}
+
+// Copies from the data directory to the work directory.
+int file_copy_data_to_work(const char* source, int source_own, const char* target, int target_own) {
+  std::string from = path_build_data(source, source_own);
+  return copy_paths(from, path_build_work(target, target_own));
+}
+
+// Copies from the work directory to the data directory.
+int file_copy_work_to_data(const char* source, int source_own, const char* target, int target_own) {
+  std::string from = path_build_work(source, source_own);
+  return copy_paths(from, path_build_data(target, target_own));
+}
+
+// Copies within the work directory.
+int file_copy_work_to_work(const char* source, int source_own, const char* target, int target_own) {
+  std::string from = path_build_work(source, source_own);
+  return copy_paths(from, path_build_work(target, target_own));
+}
+
+}  // namespace olv
