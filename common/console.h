@@ -68,6 +68,7 @@ int menu_draw_one_title(MenuDescriptor& menu, const char* const* texts);
 // function key (result 0; the item is the descriptor's current one).
 int menu_run_popup(MenuDescriptor& menu, const char* const* texts, int& key, int& fkey);
 int frame_draw_top_panel(int item);
+const char* const* frame_top_panel_texts();  // 2 titles, 7 items
 int key_read_menu_choice(int count);
 int key_read_menu(int& key, int& choice, int count);
 

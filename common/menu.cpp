@@ -147,6 +147,9 @@ int menu_run_popup(MenuDescriptor& menu, const char* const* texts, int& key, int
   return result;
 }
 
+// The titles and items of the top menu, for the top-menu program itself.
+const char* const* frame_top_panel_texts() { return kPanelTexts; }
+
 // The top-menu side panel with the calling program's item highlighted.
 int frame_draw_top_panel(int item) {
   g_panel.menu.current = int16_t(item);

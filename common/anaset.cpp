@@ -1,0 +1,456 @@
+// NAME.ANA: record layouts, the validating reader of a setting, the writer,
+// copy and delete of settings and the renumbering of variable numbers.
+#include "common/anaset.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/dosfs.h"
+
+namespace olv {
+namespace {
+
+constexpr int kBodyAt = 32;
+
+void put16(unsigned char* p, int v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(unsigned(v) >> 8);
+}
+
+int16_t get16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+
+void put_float(unsigned char* p, float f) {
+  static_assert(sizeof(float) == sizeof(uint32_t));
+  uint32_t v = 0;
+  std::memcpy(&v, &f, sizeof v);
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+float get_float(const unsigned char* p) {
+  const uint32_t v =
+      uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  float f = 0.0f;
+  std::memcpy(&f, &v, sizeof f);
+  return f;
+}
+
+unsigned char* bytes_of(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+
+bool method_known(int method) {
+  return method >= kMethodCorrelation && method <= kMethodPrincipalComponents;
+}
+
+// The whole file.  1 when it does not exist, 0 when read, -1 when it exists
+// but cannot be opened or read.
+int load_file(const char* path, std::string& bytes) {
+  bytes.clear();
+  const int handle = pc98::dos_open(path, pc98::kDosRead);
+  if (handle < 0) return pc98::dos_exists(path) ? -1 : 1;
+  const int32_t length = pc98::dos_length(handle);
+  if (length < 0) {
+    pc98::dos_close(handle);
+    return -1;
+  }
+  bytes.resize(size_t(length));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const size_t want = bytes.size() - done < 0x8000 ? bytes.size() - done : 0x8000;
+    const int n = pc98::dos_read(handle, bytes.data() + done, unsigned(want));
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  pc98::dos_close(handle);
+  if (done != bytes.size()) {
+    bytes.clear();
+    return -1;
+  }
+  return 0;
+}
+
+// The file with at least a whole header, for the operations on an existing
+// file; -1 otherwise.
+int load_existing(const char* path, std::string& bytes, int& records) {
+  if (load_file(path, bytes) != 0 || bytes.size() < size_t(kAnaRecordBytes)) return -1;
+  records = int(bytes.size() / kAnaRecordBytes) - 1;
+  return 0;
+}
+
+// Record `number` of the file; the part beyond the end reads as zeros.
+void record_at(const std::string& bytes, int number, unsigned char* record) {
+  std::memset(record, 0, size_t(kAnaRecordBytes));
+  const size_t at = size_t(number) * kAnaRecordBytes;
+  if (at >= bytes.size()) return;
+  const size_t left = bytes.size() - at;
+  std::memcpy(record, bytes.data() + at, left < size_t(kAnaRecordBytes) ? left : kAnaRecordBytes);
+}
+
+void set_count(std::string& bytes, int count) { put16(bytes_of(bytes), count); }
+
+int replace(const char* path, const std::string& bytes, int& message) {
+  if (pc98::dos_replace_file_bytes(path, bytes.data(), bytes.size()) != 0) {
+    message = 2;
+    return -1;
+  }
+  message = 0;
+  return 0;
+}
+
+bool slots_sound(int n, const int16_t* slots, int limit, int variables) {
+  if (n < 0 || n > limit) return false;
+  for (int s = 0; s < n; ++s)
+    if (slots[s] < 0 || slots[s] > variables) return false;
+  return true;
+}
+
+bool variable_sound(int v, int variables) { return v >= 0 && v <= variables; }
+
+int new_number(const std::vector<int>& map, int v) {
+  if (v == 0) return 0;
+  const int n = map[size_t(v)];
+  return n > 0 ? n : 0;
+}
+
+// Slots 1 .. n: a variable moves, a deleted one leaves its slot and the
+// rest close up; an empty slot stays where it is.
+void renumber_slots(int16_t& n, int16_t* slots, const std::vector<int>& map) {
+  int kept = 0;
+  for (int s = 0; s < n; ++s) {
+    if (slots[s] == 0) {
+      slots[kept++] = 0;
+      continue;
+    }
+    const int moved = new_number(map, slots[s]);
+    if (moved != 0) slots[kept++] = int16_t(moved);
+  }
+  for (int s = kept; s < n; ++s) slots[s] = 0;
+  n = int16_t(kept);
+}
+
+}  // namespace
+
+void anaset_encode_header(const AnalysisSettingsHeader& header, unsigned char* bytes) {
+  std::memset(bytes, 0, size_t(kAnaRecordBytes));
+  put16(bytes, header.count);
+  put16(bytes + 2, header.second);
+}
+
+void anaset_decode_header(const unsigned char* bytes, AnalysisSettingsHeader& header) {
+  header.count = get16(bytes);
+  header.second = get16(bytes + 2);
+}
+
+int anaset_encode_setting(const AnalysisSetting& setting, unsigned char* bytes) {
+  if (!method_known(setting.method)) return -1;
+  std::memset(bytes, 0, size_t(kAnaRecordBytes));
+  put16(bytes, setting.method);
+  std::memcpy(bytes + 2, setting.title, size_t(kAnaTitleBytes));
+  unsigned char* b = bytes + kBodyAt;
+  switch (setting.method) {
+    case kMethodCorrelation:
+    case kMethodBasicStatistics: {
+      const VariableListSetting& l = setting.list;
+      put16(b, l.n);
+      for (int s = 0; s < kAnaListSlots; ++s) put16(b + 2 + 2 * s, l.variables[s]);
+      break;
+    }
+    case kMethodMultipleRegression: {
+      const MultipleRegressionSetting& m = setting.multiple;
+      put16(b, m.n);
+      for (int s = 0; s < kAnaRegressionSlots; ++s) put16(b + 2 + 2 * s, m.explanatory[s]);
+      put16(b + 62, m.objective);
+      put16(b + 64, m.fitted_decimals);
+      put16(b + 66, m.residual_decimals);
+      put16(b + 68, m.selection);
+      put_float(b + 70, m.fin);
+      put_float(b + 74, m.fout);
+      break;
+    }
+    case kMethodSimpleRegression: {
+      const SimpleRegressionSetting& r = setting.simple;
+      put16(b, r.x);
+      put16(b + 2, r.y);
+      put16(b + 4, r.fitted_decimals);
+      put16(b + 6, r.residual_decimals);
+      break;
+    }
+    default: {
+      const PrincipalComponentSetting& p = setting.component;
+      put16(b, p.n);
+      for (int s = 0; s < kAnaComponentSlots; ++s) put16(b + 2 + 2 * s, p.variables[s]);
+      put16(b + 62, p.matrix);
+      put16(b + 64, p.score_decimals);
+      put16(b + 66, p.max_axes);
+      put16(b + 68, p.cumulative);
+      break;
+    }
+  }
+  return 0;
+}
+
+void anaset_decode_setting(const unsigned char* bytes, int method, AnalysisSetting& setting) {
+  setting = AnalysisSetting{};
+  setting.method = get16(bytes);
+  std::memcpy(setting.title, bytes + 2, size_t(kAnaTitleBytes));
+  if (method == 0) method = setting.method;
+  const unsigned char* b = bytes + kBodyAt;
+  switch (method) {
+    case kMethodCorrelation:
+    case kMethodBasicStatistics: {
+      VariableListSetting& l = setting.list;
+      l.n = get16(b);
+      for (int s = 0; s < kAnaListSlots; ++s) l.variables[s] = get16(b + 2 + 2 * s);
+      break;
+    }
+    case kMethodMultipleRegression: {
+      MultipleRegressionSetting& m = setting.multiple;
+      m.n = get16(b);
+      for (int s = 0; s < kAnaRegressionSlots; ++s) m.explanatory[s] = get16(b + 2 + 2 * s);
+      m.objective = get16(b + 62);
+      m.fitted_decimals = get16(b + 64);
+      m.residual_decimals = get16(b + 66);
+      m.selection = get16(b + 68);
+      m.fin = get_float(b + 70);
+      m.fout = get_float(b + 74);
+      break;
+    }
+    case kMethodSimpleRegression: {
+      SimpleRegressionSetting& r = setting.simple;
+      r.x = get16(b);
+      r.y = get16(b + 2);
+      r.fitted_decimals = get16(b + 4);
+      r.residual_decimals = get16(b + 6);
+      break;
+    }
+    case kMethodPrincipalComponents: {
+      PrincipalComponentSetting& p = setting.component;
+      p.n = get16(b);
+      for (int s = 0; s < kAnaComponentSlots; ++s) p.variables[s] = get16(b + 2 + 2 * s);
+      p.matrix = get16(b + 62);
+      p.score_decimals = get16(b + 64);
+      p.max_axes = get16(b + 66);
+      p.cumulative = get16(b + 68);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int anaset_check_setting(const AnalysisSetting& setting, int method, int variables, int& message) {
+  if (method == 0) method = setting.method;
+  bool sound = true;
+  switch (method) {
+    case kMethodCorrelation:
+    case kMethodBasicStatistics:
+      sound = slots_sound(setting.list.n, setting.list.variables, kAnaListSlots, variables);
+      break;
+    case kMethodMultipleRegression:
+      sound = slots_sound(setting.multiple.n, setting.multiple.explanatory, kAnaRegressionSlots,
+                          variables) &&
+              variable_sound(setting.multiple.objective, variables);
+      break;
+    case kMethodSimpleRegression:
+      sound = variable_sound(setting.simple.x, variables) &&
+              variable_sound(setting.simple.y, variables);
+      break;
+    case kMethodPrincipalComponents:
+      sound = slots_sound(setting.component.n, setting.component.variables, kAnaComponentSlots,
+                          variables);
+      break;
+    default:
+      message = kAnaMsgBadMethod;
+      return -1;
+  }
+  message = sound ? 0 : kAnaMsgDamaged;
+  return sound ? 0 : -1;
+}
+
+int anaset_read_header(const char* path, AnalysisSettingsHeader& header, int& records,
+                       int& message) {
+  header = AnalysisSettingsHeader{};
+  records = 0;
+  std::string bytes;
+  if (load_existing(path, bytes, records) != 0) {
+    records = 0;
+    message = 2;
+    return -1;
+  }
+  anaset_decode_header(bytes_of(bytes), header);
+  message = 0;
+  return 0;
+}
+
+int anaset_read_entry(const char* path, int number, int& method, char* title, int& message) {
+  method = 0;
+  std::memset(title, 0, size_t(kAnaTitleBytes));
+  std::string bytes;
+  if (number < 1 || load_file(path, bytes) != 0) {
+    message = 2;
+    return -1;
+  }
+  unsigned char record[kAnaRecordBytes];
+  record_at(bytes, number, record);
+  method = get16(record);
+  std::memcpy(title, record + 2, size_t(kAnaTitleBytes));
+  message = 0;
+  return 0;
+}
+
+int anaset_read_setting(const char* path, int number, int method, int variables,
+                        AnalysisSetting& setting, int& message) {
+  setting = AnalysisSetting{};
+  std::string bytes;
+  if (number < 1 || load_file(path, bytes) != 0) {
+    message = 2;
+    return -1;
+  }
+  unsigned char record[kAnaRecordBytes];
+  record_at(bytes, number, record);
+  AnalysisSetting read;
+  anaset_decode_setting(record, method, read);
+  if (anaset_check_setting(read, method, variables, message) != 0) return -1;
+  MultipleRegressionSetting& m = read.multiple;
+  if (m.selection == 0) m.selection = 1;
+  if (m.fin == 0.0f && m.fout == 0.0f) {
+    m.fin = 2.0f;
+    m.fout = 2.0f;
+  }
+  setting = read;
+  return 0;
+}
+
+int anaset_write_setting(const char* path, int number, const AnalysisSetting& setting,
+                         int& message) {
+  // The shape of the body; its variable numbers are the form's.
+  if (anaset_check_setting(setting, 0, 32767, message) != 0) return -1;
+  message = 2;
+  if (number < 0) return -1;
+  std::string bytes;
+  const int loaded = load_file(path, bytes);
+  if (loaded < 0) return -1;
+  if (loaded > 0) {  // no file yet: a new one holds only this setting
+    if (number != 0) return -1;
+    bytes.assign(size_t(2 * kAnaRecordBytes), '\0');
+    set_count(bytes, 1);
+    number = 1;
+  } else {
+    if (bytes.size() < size_t(kAnaRecordBytes)) return -1;
+    const int records = int(bytes.size() / kAnaRecordBytes) - 1;
+    if (number == 0) {
+      number = records + 1;
+      if (number > 32767) return -1;
+      bytes.resize(size_t(number + 1) * kAnaRecordBytes, '\0');
+      set_count(bytes, number);
+    } else if (number > records) {
+      return -1;
+    }
+  }
+  anaset_encode_setting(setting, bytes_of(bytes) + size_t(number) * kAnaRecordBytes);
+  if (replace(path, bytes, message) != 0) return -1;
+  return number;
+}
+
+int anaset_copy_setting(const char* path, int number, int& message) {
+  message = 2;
+  std::string bytes;
+  int records = 0;
+  if (load_existing(path, bytes, records) != 0) return -1;
+  if (number < 1 || number > records || records + 1 > 32767) return -1;
+  const int copy = records + 1;
+  bytes.resize(size_t(copy) * kAnaRecordBytes);  // a torn last record goes
+  const std::string record = bytes.substr(size_t(number) * kAnaRecordBytes, kAnaRecordBytes);
+  bytes += record;
+  set_count(bytes, copy);
+  if (replace(path, bytes, message) != 0) return -1;
+  return copy;
+}
+
+int anaset_delete_setting(const char* path, int number, int& message) {
+  message = 2;
+  std::string bytes;
+  int records = 0;
+  if (load_existing(path, bytes, records) != 0) return -1;
+  if (number < 1 || number > records) return -1;
+  if (records == 1) {
+    pc98::dos_delete(path);
+    if (pc98::dos_exists(path)) return -1;
+    message = 0;
+    return 0;
+  }
+  bytes.resize(size_t(records + 1) * kAnaRecordBytes);
+  bytes.erase(size_t(number) * kAnaRecordBytes, size_t(kAnaRecordBytes));
+  set_count(bytes, records - 1);
+  if (replace(path, bytes, message) != 0) return -1;
+  return records - 1;
+}
+
+int anaset_renumber_setting(AnalysisSetting& setting, const std::vector<int>& map, int& changed,
+                            int& message) {
+  changed = 0;
+  const int variables = map.empty() ? 0 : int(map.size()) - 1;
+  if (anaset_check_setting(setting, 0, variables, message) != 0) return -1;
+  AnalysisSetting s = setting;
+  switch (s.method) {
+    case kMethodCorrelation:
+    case kMethodBasicStatistics:
+      renumber_slots(s.list.n, s.list.variables, map);
+      break;
+    case kMethodMultipleRegression:
+      renumber_slots(s.multiple.n, s.multiple.explanatory, map);
+      s.multiple.objective = int16_t(new_number(map, s.multiple.objective));
+      break;
+    case kMethodSimpleRegression:
+      s.simple.x = int16_t(new_number(map, s.simple.x));
+      s.simple.y = int16_t(new_number(map, s.simple.y));
+      break;
+    default:
+      renumber_slots(s.component.n, s.component.variables, map);
+      break;
+  }
+  unsigned char before[kAnaRecordBytes];
+  unsigned char after[kAnaRecordBytes];
+  anaset_encode_setting(setting, before);
+  anaset_encode_setting(s, after);
+  changed = std::memcmp(before, after, sizeof before) != 0 ? 1 : 0;
+  setting = s;
+  message = 0;
+  return 0;
+}
+
+int anaset_renumber_file(const char* path, const std::vector<int>& map, int& damaged,
+                         int& message) {
+  damaged = 0;
+  std::string bytes;
+  const int loaded = load_file(path, bytes);
+  if (loaded > 0) {
+    message = 0;
+    return 0;
+  }
+  if (loaded < 0) {
+    message = 2;
+    return -1;
+  }
+  const int records = int(bytes.size() / kAnaRecordBytes) - 1;
+  bool any = false;
+  for (int k = 1; k <= records; ++k) {
+    unsigned char* record = bytes_of(bytes) + size_t(k) * kAnaRecordBytes;
+    AnalysisSetting s;
+    anaset_decode_setting(record, 0, s);
+    int changed = 0, status = 0;
+    if (anaset_renumber_setting(s, map, changed, status) != 0) {
+      ++damaged;
+      continue;
+    }
+    if (!changed) continue;
+    anaset_encode_setting(s, record);
+    any = true;
+  }
+  if (any && replace(path, bytes, message) != 0) return -1;
+  message = damaged > 0 ? kAnaMsgDamaged : 0;
+  return 0;
+}
+
+}  // namespace olv

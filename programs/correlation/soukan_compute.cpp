@@ -1,0 +1,116 @@
+// The two passes of the correlation program: the sums and means, then the
+// sums of cross products of deviations from the means, from which the
+// variance-covariance matrix (divisor n - 1) and the product-moment
+// correlation matrix follow.  All in double.
+#include "programs/correlation/soukan_compute.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/datafiles.h"
+#include "kit/analysis_kit.h"
+
+namespace olv {
+
+int corr_check_samples(int n) { return n < 2 ? kCorrTooFewSamples : kCorrOk; }
+
+double corr_cell_value(const SampleRecord& record, int k, char type) {
+  if (type == 'I' || type == 'i') return double(dt1_get_int(record, k));
+  return double(dt1_get_real(record, k));
+}
+
+void corr_sample_values(const SampleRecord& record, const int16_t* chosen, int count,
+                        const char* types, double* x) {
+  for (int j = 0; j < count; ++j) {
+    const int k = chosen[j];
+    x[j] = corr_cell_value(record, k, types[k - 1]);
+  }
+}
+
+int corr_passes_begin(CorrPasses& passes, int count) {
+  passes = CorrPasses{};
+  if (count < 1 || count > kCorrMaxVariables) return kCorrBadCount;
+  passes.count = count;
+  return kCorrOk;
+}
+
+void corr_first_add(CorrPasses& passes, const double* x) {
+  for (int j = 0; j < passes.count; ++j) {
+    passes.moments[j].sum += x[j];
+    if (passes.samples == 0) {
+      passes.maximum[j] = x[j];
+      passes.minimum[j] = x[j];
+    } else {
+      if (x[j] > passes.maximum[j]) passes.maximum[j] = x[j];
+      if (x[j] < passes.minimum[j]) passes.minimum[j] = x[j];
+    }
+  }
+  ++passes.samples;
+}
+
+int corr_first_end(CorrPasses& passes) {
+  if (corr_check_samples(passes.samples) != kCorrOk) return kCorrTooFewSamples;
+  for (int j = 0; j < passes.count; ++j) {
+    passes.moments[j].mean = passes.moments[j].sum / passes.samples;
+  }
+  passes.means_ready = true;
+  return kCorrOk;
+}
+
+void corr_second_add(CorrPasses& passes, const double* x) {
+  if (!passes.means_ready) return;
+  for (int p = 0; p < passes.count; ++p) {
+    const double dp = x[p] - passes.moments[p].mean;
+    for (int q = p; q < passes.count; ++q) {
+      passes.s[p][q] += (x[q] - passes.moments[q].mean) * dp;
+    }
+  }
+}
+
+int corr_second_end(CorrPasses& passes) {
+  if (!passes.means_ready) return kCorrTooFewSamples;
+  if (passes.matrices_ready) return kCorrOk;  // already turned into covariances
+  const int c = passes.count;
+  bool constant[kCorrMaxVariables] = {};
+  for (int p = 0; p < c; ++p) constant[p] = passes.maximum[p] == passes.minimum[p];
+
+  for (int p = 0; p < c; ++p) {
+    for (int q = p; q < c; ++q) {
+      if (constant[p] || constant[q]) {
+        passes.r[p][q] = ResultErrorValue;
+        if (p != q) {
+          passes.r[q][p] = ResultErrorValue;
+          passes.s[p][q] = ResultErrorValue;
+          passes.s[q][p] = ResultErrorValue;
+        } else {
+          passes.moments[p].variance = ResultErrorValue;
+          passes.moments[p].standard_deviation = ResultErrorValue;
+          passes.s[p][p] = 0.0;  // no spread, whatever the rounding of the mean left
+        }
+        continue;
+      }
+      const double product = passes.s[q][q] * passes.s[p][p];
+      passes.r[p][q] = passes.s[p][q] / std::sqrt(product);
+      if (p != q) {
+        passes.r[q][p] = passes.r[p][q];
+        passes.s[q][p] = passes.s[p][q];
+      } else {
+        passes.moments[p].variance = passes.s[p][p] / (passes.samples - 1);
+        passes.moments[p].standard_deviation = std::sqrt(passes.moments[p].variance);
+      }
+    }
+  }
+
+  // The sums of products become covariances; the entries of a constant
+  // variable keep their marks.
+  const double divisor = passes.samples - 1;
+  for (int p = 0; p < c; ++p) {
+    for (int q = 0; q < c; ++q) {
+      if (!constant[p] && !constant[q]) passes.s[p][q] /= divisor;
+    }
+  }
+  passes.matrices_ready = true;
+  return kCorrOk;
+}
+
+}  // namespace olv

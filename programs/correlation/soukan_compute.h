@@ -1,0 +1,81 @@
+// The computation passes of osoukan: the moments of the chosen variables,
+// the variance-covariance matrix and the correlation matrix, in two passes
+// over NAME.DT1 that the program feeds one sample at a time.
+//
+//   CorrPasses passes;                  // large: keep it static
+//   corr_check_samples(ndata);          // kCorrTooFewSamples: say so, no passes
+//   corr_passes_begin(passes, count);
+//   for each sample: corr_sample_values(...); corr_first_add(passes, x);
+//   corr_first_end(passes);
+//   for each sample: corr_sample_values(...); corr_second_add(passes, x);
+//   corr_second_end(passes);            // passes.moments, passes.s, passes.r
+#pragma once
+
+#include <cstdint>
+
+#include "common/datafiles.h"
+
+namespace olv {
+
+constexpr int kCorrMaxVariables = 40;
+
+// Results of the passes.
+enum CorrStatus : int {
+  kCorrOk = 0,
+  kCorrTooFewSamples = 1,  // fewer than two samples: nothing can be computed
+  kCorrBadCount = -1,      // a variable count outside 1..40
+};
+
+// One chosen variable: sum, mean, variance (divisor n - 1) and standard
+// deviation.
+struct VariableMoments {
+  double sum = 0.0;
+  double mean = 0.0;
+  double variance = 0.0;
+  double standard_deviation = 0.0;
+};
+
+// The state and the results of the two passes.  After corr_second_end, s is
+// the variance-covariance matrix and r the correlation matrix, both
+// symmetric, row p and column q for chosen variables p and q.  A variable
+// whose values are all equal is constant: its variance and standard
+// deviation, its row and column of r (diagonal included) and its row and
+// column of s off the diagonal hold ResultErrorValue; its diagonal entry of
+// s is 0.
+struct CorrPasses {
+  int count = 0;    // chosen variables
+  int samples = 0;  // n: the samples of the first pass
+  bool means_ready = false;
+  bool matrices_ready = false;
+  double maximum[kCorrMaxVariables] = {};
+  double minimum[kCorrMaxVariables] = {};
+  VariableMoments moments[kCorrMaxVariables] = {};
+  double s[kCorrMaxVariables][kCorrMaxVariables] = {};
+  double r[kCorrMaxVariables][kCorrMaxVariables] = {};
+};
+
+// kCorrTooFewSamples when n samples are too few for the matrices (n < 2).
+int corr_check_samples(int n);
+
+// The value of variable k (1-based NAME.HEN position) of a sample, widened
+// to double: int32 when its type letter is 'I' or 'i', else IEEE single.
+double corr_cell_value(const SampleRecord& record, int k, char type);
+// The values of the chosen variables of a sample: x[j] is the cell of
+// chosen[j]; types[k - 1] is the type letter of variable k.
+void corr_sample_values(const SampleRecord& record, const int16_t* chosen, int count,
+                        const char* types, double* x);
+
+// Starts both passes for count chosen variables; kCorrBadCount for a count
+// outside 1..40.
+int corr_passes_begin(CorrPasses& passes, int count);
+// First pass: the sums (and the extremes that tell a constant variable).
+void corr_first_add(CorrPasses& passes, const double* x);
+// Ends the first pass with the means; kCorrTooFewSamples below two samples.
+int corr_first_end(CorrPasses& passes);
+// Second pass: the sums of cross products of the deviations from the means.
+void corr_second_add(CorrPasses& passes, const double* x);
+// The moments and both matrices; kCorrTooFewSamples (nothing computed) when
+// the first pass had fewer than two samples or was not ended.
+int corr_second_end(CorrPasses& passes);
+
+}  // namespace olv
