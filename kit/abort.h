@@ -1,0 +1,29 @@
+// The abort handlers of okihon, osoukan and opca: Ctrl-C and the fatal
+// signals reset the screen, remove the print spool WPRNFILE.WK, say why the
+// program stopped and end it with exit code 1.
+//
+// Ctrl-C is taken at the next console call (the platform calls the break
+// handler there, outside any signal handler).  The fault handlers run in a
+// signal handler, so everything they write is prepared beforehand: the
+// screen bytes of each message and the host path of the spool.  Call
+// abort_install first thing in main and abort_prepare again once OLV.DEV
+// has been read (the work directory and the display setting come from it).
+#pragma once
+
+#include <string>
+
+namespace olv {
+
+int abort_install();
+int abort_prepare();
+
+void sig_handle_interrupt();
+void sig_handle_fault(int signal_number);
+void sig_handle_float_error(int signal_number);
+
+// The prepared console bytes of a fault handler (45 program fault, 46
+// floating-point error) and the host path of WPRNFILE.WK it deletes.
+std::string abort_prepared_screen(int message);
+std::string abort_prepared_spool();
+
+}  // namespace olv
