@@ -181,7 +181,12 @@ bool read_host(int timeout_ms) {
   for (;;) {
     int wait = timeout_ms < 0 ? -1 : int(deadline - now_ms() > 0 ? deadline - now_ms() : 0);
     int r = poll(&p, 1, wait);
-    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EINTR) {
+      // Ctrl-C pressed while the program waits for a key: DOS calls the
+      // program's handler at once, as at any console input.
+      dos_check_break();
+      continue;
+    }
     if (r <= 0) return false;
     break;
   }
