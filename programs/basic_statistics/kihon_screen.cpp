@@ -42,8 +42,8 @@ constexpr int kFrameColour = 3;
 int group_index(int group) { return group == kGroupRight ? 1 : 0; }
 
 void draw_frames() {
-  scr_draw_box(kTitleBox, 0, 2, 1);
-  scr_draw_rules(kTitleBox, 0, 19, kFrameColour, 0);
+  scr_draw_box(kTitleBox, 1, 2, 1);
+  scr_draw_rules(kTitleBox, 1, 19, kFrameColour, 0);
   scr_draw_rules(kTableRules, 2, 4, kFrameColour, 0);
   scr_draw_rules(kTableRules, 4, 19, kFrameColour, 1);
 }

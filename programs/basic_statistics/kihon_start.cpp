@@ -77,7 +77,7 @@ int basic_main(int argc, char** argv) {
   abort_prepare();
   msg_show_busy("基本統計量の計算中です");
   if (hen_read_counts(run.variables, run.samples) != 0) fail(kMsgFileOpen);
-  if (hen_load_labels(run.variables) != 0) pc98::mach_exit(1);
+  if (hen_load_labels(run.variables) != 0) fail(kMsgFileOpen);
 
   int message = 0;
   if (basic_read_setting(run.setting, run.variables, message) != 0) fail(message);

@@ -113,4 +113,94 @@ TEST(ResultScreenPrompts, OutputFileMoveAndWhich) {
   EXPECT_EQ(row(21), "");
 }
 
+// dlg_ask_move: set 521 over the bar (the screen above kept), its question
+// on the message line, F1-F4 and F10 answer, anything else is message 1.
+TEST(ResultScreenPrompts, MoveAnswersAndRefusals) {
+  struct MoveCase {
+    const char* keys;
+    int answer;
+  };
+  const MoveCase cases[] = {{"F1", 1}, {"F2", 2}, {"F3", 3}, {"F4", 4}, {"F10", 0},
+                            {"F9 F2", 2}, {"RET F4", 4}, {"\"A\" F10", 0}};
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    begin(c.keys);
+    msg_set_last_code(0);
+    EXPECT_EQ(dlg_ask_move(), c.answer);
+    // A refused key's message is taken away by the next key.
+    EXPECT_EQ(msg_last_code(), 0);
+  }
+
+  begin("");
+  scr_locate(5, 1);
+  scr_puts("KEEP");
+  EXPECT_THROW(dlg_ask_move(), ScriptExhausted);
+  EXPECT_EQ(row(5), "KEEP");
+  EXPECT_NE(row(23).find(utf8(u8"移動方法を指定して下さい")), std::string::npos) << row(23);
+  EXPECT_EQ(row(24).rfind(utf8(u8" 前頁    次頁   左移動  右移動"), 0), 0u) << row(24);
+  EXPECT_NE(row(24).find(utf8(u8"ｷｬﾝｾﾙ")), std::string::npos) << row(24);
+
+  for (const char* keys : {"F5", "F8", "RET", "\"X\""}) {
+    SCOPED_TRACE(keys);
+    begin(keys);
+    msg_set_last_code(0);
+    EXPECT_THROW(dlg_ask_move(), ScriptExhausted);
+    EXPECT_EQ(msg_last_code(), 1);
+    EXPECT_NE(row(23).find(utf8(u8"正しく指示をして下さい")), std::string::npos) << row(23);
+    msg_set_last_code(0);
+  }
+}
+
+// dlg_ask_which: the question of its kind at row 21, column 21; F1-F7 answer
+// with their number whether the set labels them or not, F10 with 0; row 21
+// is cleared from column 21 at the end only.
+TEST(ResultScreenPrompts, WhichQuestionsAnswersAndRefusals) {
+  struct QuestionCase {
+    int kind;
+    const char8_t* text;
+  };
+  const QuestionCase questions[] = {{1, u8"どれを印刷しますか？"},
+                                    {2, u8"どれをファイル出力しますか？"},
+                                    {3, u8"どれを表示しますか？"},
+                                    {4, u8""},
+                                    {0, u8""}};
+  for (const QuestionCase& q : questions) {
+    SCOPED_TRACE(q.kind);
+    begin("");
+    EXPECT_THROW(dlg_ask_which(523, q.kind), ScriptExhausted);
+    const std::string text = utf8(q.text);
+    EXPECT_EQ(row(21), text.empty() ? "" : std::string(20, ' ') + text);
+  }
+  begin("");
+  EXPECT_THROW(dlg_ask_which(523, 1), ScriptExhausted);
+  EXPECT_EQ(row(24).rfind(utf8(u8" 全て    相関   共分散"), 0), 0u) << row(24);
+
+  struct WhichCase {
+    const char* keys;
+    int answer;
+  };
+  // Set 523 labels only F1-F3 and F10.
+  const WhichCase cases[] = {{"F1", 1}, {"F3", 3}, {"F4", 4}, {"F5", 5}, {"F6", 6},
+                             {"F7", 7}, {"F10", 0}, {"F8 F2", 2}, {"RET F1", 1},
+                             {"\"Q\" F10", 0}};
+  for (const WhichCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    begin(c.keys);
+    msg_set_last_code(0);
+    scr_locate(21, 1);
+    scr_puts("LEFT");
+    EXPECT_EQ(dlg_ask_which(523, 2), c.answer);
+    EXPECT_EQ(row(21), "LEFT");
+    EXPECT_EQ(msg_last_code(), 0);
+  }
+  for (const char* keys : {"F8", "F9", "RET", "\"Z\""}) {
+    SCOPED_TRACE(keys);
+    begin(keys);
+    msg_set_last_code(0);
+    EXPECT_THROW(dlg_ask_which(519, 3), ScriptExhausted);
+    EXPECT_EQ(msg_last_code(), 1);
+    msg_set_last_code(0);
+  }
+}
+
 }  // namespace
