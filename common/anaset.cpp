@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/record_file.h"
 #include "platform/dosfs.h"
 
 namespace olv {
@@ -12,91 +13,38 @@ namespace {
 
 constexpr int kBodyAt = 32;
 
-void put16(unsigned char* p, int v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(unsigned(v) >> 8);
-}
-
-int16_t get16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+static_assert(kAnaRecordBytes == kRecfRecordBytes);
 
 void put_float(unsigned char* p, float f) {
   static_assert(sizeof(float) == sizeof(uint32_t));
   uint32_t v = 0;
   std::memcpy(&v, &f, sizeof v);
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
+  recf_put32(p, v);
 }
 
 float get_float(const unsigned char* p) {
-  const uint32_t v =
-      uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  const uint32_t v = recf_get32(p);
   float f = 0.0f;
   std::memcpy(&f, &v, sizeof f);
   return f;
 }
 
-unsigned char* bytes_of(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+// A count and its slots, as the bodies with variable lists hold them.
+void put_slots(unsigned char* b, int n, const int16_t* slots, int count) {
+  recf_put16(b, n);
+  for (int s = 0; s < count; ++s) recf_put16(b + 2 + 2 * s, slots[s]);
+}
+
+void get_slots(const unsigned char* b, int16_t& n, int16_t* slots, int count) {
+  n = recf_get16(b);
+  for (int s = 0; s < count; ++s) slots[s] = recf_get16(b + 2 + 2 * s);
+}
 
 bool method_known(int method) {
   return method >= kMethodCorrelation && method <= kMethodPrincipalComponents;
 }
 
-// The whole file.  1 when it does not exist, 0 when read, -1 when it exists
-// but cannot be opened or read.
-int load_file(const char* path, std::string& bytes) {
-  bytes.clear();
-  const int handle = pc98::dos_open(path, pc98::kDosRead);
-  if (handle < 0) return pc98::dos_exists(path) ? -1 : 1;
-  const int32_t length = pc98::dos_length(handle);
-  if (length < 0) {
-    pc98::dos_close(handle);
-    return -1;
-  }
-  bytes.resize(size_t(length));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const size_t want = bytes.size() - done < 0x8000 ? bytes.size() - done : 0x8000;
-    const int n = pc98::dos_read(handle, bytes.data() + done, unsigned(want));
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  pc98::dos_close(handle);
-  if (done != bytes.size()) {
-    bytes.clear();
-    return -1;
-  }
-  return 0;
-}
-
-// The file with at least a whole header, for the operations on an existing
-// file; -1 otherwise.
-int load_existing(const char* path, std::string& bytes, int& records) {
-  if (load_file(path, bytes) != 0 || bytes.size() < size_t(kAnaRecordBytes)) return -1;
-  records = int(bytes.size() / kAnaRecordBytes) - 1;
-  return 0;
-}
-
-// Record `number` of the file; the part beyond the end reads as zeros.
-void record_at(const std::string& bytes, int number, unsigned char* record) {
-  std::memset(record, 0, size_t(kAnaRecordBytes));
-  const size_t at = size_t(number) * kAnaRecordBytes;
-  if (at >= bytes.size()) return;
-  const size_t left = bytes.size() - at;
-  std::memcpy(record, bytes.data() + at, left < size_t(kAnaRecordBytes) ? left : kAnaRecordBytes);
-}
-
-void set_count(std::string& bytes, int count) { put16(bytes_of(bytes), count); }
-
-int replace(const char* path, const std::string& bytes, int& message) {
-  if (pc98::dos_replace_file_bytes(path, bytes.data(), bytes.size()) != 0) {
-    message = 2;
-    return -1;
-  }
-  message = 0;
-  return 0;
-}
+void set_count(std::string& bytes, int count) { recf_put16(recf_bytes(bytes), count); }
 
 bool slots_sound(int n, const int16_t* slots, int limit, int variables) {
   if (n < 0 || n > limit) return false;
@@ -133,57 +81,54 @@ void renumber_slots(int16_t& n, int16_t* slots, const std::vector<int>& map) {
 
 void anaset_encode_header(const AnalysisSettingsHeader& header, unsigned char* bytes) {
   std::memset(bytes, 0, size_t(kAnaRecordBytes));
-  put16(bytes, header.count);
-  put16(bytes + 2, header.second);
+  recf_put16(bytes, header.count);
+  recf_put16(bytes + 2, header.second);
 }
 
 void anaset_decode_header(const unsigned char* bytes, AnalysisSettingsHeader& header) {
-  header.count = get16(bytes);
-  header.second = get16(bytes + 2);
+  header.count = recf_get16(bytes);
+  header.second = recf_get16(bytes + 2);
 }
 
 int anaset_encode_setting(const AnalysisSetting& setting, unsigned char* bytes) {
   if (!method_known(setting.method)) return -1;
   std::memset(bytes, 0, size_t(kAnaRecordBytes));
-  put16(bytes, setting.method);
+  recf_put16(bytes, setting.method);
   std::memcpy(bytes + 2, setting.title, size_t(kAnaTitleBytes));
   unsigned char* b = bytes + kBodyAt;
   switch (setting.method) {
     case kMethodCorrelation:
     case kMethodBasicStatistics: {
       const VariableListSetting& l = setting.list;
-      put16(b, l.n);
-      for (int s = 0; s < kAnaListSlots; ++s) put16(b + 2 + 2 * s, l.variables[s]);
+      put_slots(b, l.n, l.variables, kAnaListSlots);
       break;
     }
     case kMethodMultipleRegression: {
       const MultipleRegressionSetting& m = setting.multiple;
-      put16(b, m.n);
-      for (int s = 0; s < kAnaRegressionSlots; ++s) put16(b + 2 + 2 * s, m.explanatory[s]);
-      put16(b + 62, m.objective);
-      put16(b + 64, m.fitted_decimals);
-      put16(b + 66, m.residual_decimals);
-      put16(b + 68, m.selection);
+      put_slots(b, m.n, m.explanatory, kAnaRegressionSlots);
+      recf_put16(b + 62, m.objective);
+      recf_put16(b + 64, m.fitted_decimals);
+      recf_put16(b + 66, m.residual_decimals);
+      recf_put16(b + 68, m.selection);
       put_float(b + 70, m.fin);
       put_float(b + 74, m.fout);
       break;
     }
     case kMethodSimpleRegression: {
       const SimpleRegressionSetting& r = setting.simple;
-      put16(b, r.x);
-      put16(b + 2, r.y);
-      put16(b + 4, r.fitted_decimals);
-      put16(b + 6, r.residual_decimals);
+      recf_put16(b, r.x);
+      recf_put16(b + 2, r.y);
+      recf_put16(b + 4, r.fitted_decimals);
+      recf_put16(b + 6, r.residual_decimals);
       break;
     }
     default: {
       const PrincipalComponentSetting& p = setting.component;
-      put16(b, p.n);
-      for (int s = 0; s < kAnaComponentSlots; ++s) put16(b + 2 + 2 * s, p.variables[s]);
-      put16(b + 62, p.matrix);
-      put16(b + 64, p.score_decimals);
-      put16(b + 66, p.max_axes);
-      put16(b + 68, p.cumulative);
+      put_slots(b, p.n, p.variables, kAnaComponentSlots);
+      recf_put16(b + 62, p.matrix);
+      recf_put16(b + 64, p.score_decimals);
+      recf_put16(b + 66, p.max_axes);
+      recf_put16(b + 68, p.cumulative);
       break;
     }
   }
@@ -192,7 +137,7 @@ int anaset_encode_setting(const AnalysisSetting& setting, unsigned char* bytes) 
 
 void anaset_decode_setting(const unsigned char* bytes, int method, AnalysisSetting& setting) {
   setting = AnalysisSetting{};
-  setting.method = get16(bytes);
+  setting.method = recf_get16(bytes);
   std::memcpy(setting.title, bytes + 2, size_t(kAnaTitleBytes));
   if (method == 0) method = setting.method;
   const unsigned char* b = bytes + kBodyAt;
@@ -200,38 +145,35 @@ void anaset_decode_setting(const unsigned char* bytes, int method, AnalysisSetti
     case kMethodCorrelation:
     case kMethodBasicStatistics: {
       VariableListSetting& l = setting.list;
-      l.n = get16(b);
-      for (int s = 0; s < kAnaListSlots; ++s) l.variables[s] = get16(b + 2 + 2 * s);
+      get_slots(b, l.n, l.variables, kAnaListSlots);
       break;
     }
     case kMethodMultipleRegression: {
       MultipleRegressionSetting& m = setting.multiple;
-      m.n = get16(b);
-      for (int s = 0; s < kAnaRegressionSlots; ++s) m.explanatory[s] = get16(b + 2 + 2 * s);
-      m.objective = get16(b + 62);
-      m.fitted_decimals = get16(b + 64);
-      m.residual_decimals = get16(b + 66);
-      m.selection = get16(b + 68);
+      get_slots(b, m.n, m.explanatory, kAnaRegressionSlots);
+      m.objective = recf_get16(b + 62);
+      m.fitted_decimals = recf_get16(b + 64);
+      m.residual_decimals = recf_get16(b + 66);
+      m.selection = recf_get16(b + 68);
       m.fin = get_float(b + 70);
       m.fout = get_float(b + 74);
       break;
     }
     case kMethodSimpleRegression: {
       SimpleRegressionSetting& r = setting.simple;
-      r.x = get16(b);
-      r.y = get16(b + 2);
-      r.fitted_decimals = get16(b + 4);
-      r.residual_decimals = get16(b + 6);
+      r.x = recf_get16(b);
+      r.y = recf_get16(b + 2);
+      r.fitted_decimals = recf_get16(b + 4);
+      r.residual_decimals = recf_get16(b + 6);
       break;
     }
     case kMethodPrincipalComponents: {
       PrincipalComponentSetting& p = setting.component;
-      p.n = get16(b);
-      for (int s = 0; s < kAnaComponentSlots; ++s) p.variables[s] = get16(b + 2 + 2 * s);
-      p.matrix = get16(b + 62);
-      p.score_decimals = get16(b + 64);
-      p.max_axes = get16(b + 66);
-      p.cumulative = get16(b + 68);
+      get_slots(b, p.n, p.variables, kAnaComponentSlots);
+      p.matrix = recf_get16(b + 62);
+      p.score_decimals = recf_get16(b + 64);
+      p.max_axes = recf_get16(b + 66);
+      p.cumulative = recf_get16(b + 68);
       break;
     }
     default:
@@ -273,12 +215,12 @@ int anaset_read_header(const char* path, AnalysisSettingsHeader& header, int& re
   header = AnalysisSettingsHeader{};
   records = 0;
   std::string bytes;
-  if (load_existing(path, bytes, records) != 0) {
+  if (recf_load_existing(path, bytes, records) != 0) {
     records = 0;
     message = 2;
     return -1;
   }
-  anaset_decode_header(bytes_of(bytes), header);
+  anaset_decode_header(recf_bytes(bytes), header);
   message = 0;
   return 0;
 }
@@ -286,14 +228,12 @@ int anaset_read_header(const char* path, AnalysisSettingsHeader& header, int& re
 int anaset_read_entry(const char* path, int number, int& method, char* title, int& message) {
   method = 0;
   std::memset(title, 0, size_t(kAnaTitleBytes));
-  std::string bytes;
-  if (number < 1 || load_file(path, bytes) != 0) {
+  unsigned char record[kAnaRecordBytes];
+  if (recf_read_record(path, number, record) != 0) {
     message = 2;
     return -1;
   }
-  unsigned char record[kAnaRecordBytes];
-  record_at(bytes, number, record);
-  method = get16(record);
+  method = recf_get16(record);
   std::memcpy(title, record + 2, size_t(kAnaTitleBytes));
   message = 0;
   return 0;
@@ -302,13 +242,11 @@ int anaset_read_entry(const char* path, int number, int& method, char* title, in
 int anaset_read_setting(const char* path, int number, int method, int variables,
                         AnalysisSetting& setting, int& message) {
   setting = AnalysisSetting{};
-  std::string bytes;
-  if (number < 1 || load_file(path, bytes) != 0) {
+  unsigned char record[kAnaRecordBytes];
+  if (recf_read_record(path, number, record) != 0) {
     message = 2;
     return -1;
   }
-  unsigned char record[kAnaRecordBytes];
-  record_at(bytes, number, record);
   AnalysisSetting read;
   anaset_decode_setting(record, method, read);
   if (anaset_check_setting(read, method, variables, message) != 0) return -1;
@@ -327,29 +265,12 @@ int anaset_write_setting(const char* path, int number, const AnalysisSetting& se
   // The shape of the body; its variable numbers are the form's.
   if (anaset_check_setting(setting, 0, 32767, message) != 0) return -1;
   message = 2;
-  if (number < 0) return -1;
   std::string bytes;
-  const int loaded = load_file(path, bytes);
-  if (loaded < 0) return -1;
-  if (loaded > 0) {  // no file yet: a new one holds only this setting
-    if (number != 0) return -1;
-    bytes.assign(size_t(2 * kAnaRecordBytes), '\0');
-    set_count(bytes, 1);
-    number = 1;
-  } else {
-    if (bytes.size() < size_t(kAnaRecordBytes)) return -1;
-    const int records = int(bytes.size() / kAnaRecordBytes) - 1;
-    if (number == 0) {
-      number = records + 1;
-      if (number > 32767) return -1;
-      bytes.resize(size_t(number + 1) * kAnaRecordBytes, '\0');
-      set_count(bytes, number);
-    } else if (number > records) {
-      return -1;
-    }
-  }
-  anaset_encode_setting(setting, bytes_of(bytes) + size_t(number) * kAnaRecordBytes);
-  if (replace(path, bytes, message) != 0) return -1;
+  RecfPlace place = RecfPlace::Existing;
+  number = recf_place_record(path, number, bytes, place);
+  if (number < 0) return -1;
+  anaset_encode_setting(setting, recf_bytes(bytes) + size_t(number) * kAnaRecordBytes);
+  if (recf_replace(path, bytes, message) != 0) return -1;
   return number;
 }
 
@@ -357,14 +278,14 @@ int anaset_copy_setting(const char* path, int number, int& message) {
   message = 2;
   std::string bytes;
   int records = 0;
-  if (load_existing(path, bytes, records) != 0) return -1;
+  if (recf_load_existing(path, bytes, records) != 0) return -1;
   if (number < 1 || number > records || records + 1 > 32767) return -1;
   const int copy = records + 1;
   bytes.resize(size_t(copy) * kAnaRecordBytes);  // a torn last record goes
   const std::string record = bytes.substr(size_t(number) * kAnaRecordBytes, kAnaRecordBytes);
   bytes += record;
   set_count(bytes, copy);
-  if (replace(path, bytes, message) != 0) return -1;
+  if (recf_replace(path, bytes, message) != 0) return -1;
   return copy;
 }
 
@@ -372,7 +293,7 @@ int anaset_delete_setting(const char* path, int number, int& message) {
   message = 2;
   std::string bytes;
   int records = 0;
-  if (load_existing(path, bytes, records) != 0) return -1;
+  if (recf_load_existing(path, bytes, records) != 0) return -1;
   if (number < 1 || number > records) return -1;
   if (records == 1) {
     pc98::dos_delete(path);
@@ -383,7 +304,7 @@ int anaset_delete_setting(const char* path, int number, int& message) {
   bytes.resize(size_t(records + 1) * kAnaRecordBytes);
   bytes.erase(size_t(number) * kAnaRecordBytes, size_t(kAnaRecordBytes));
   set_count(bytes, records - 1);
-  if (replace(path, bytes, message) != 0) return -1;
+  if (recf_replace(path, bytes, message) != 0) return -1;
   return records - 1;
 }
 
@@ -424,7 +345,7 @@ int anaset_renumber_file(const char* path, const std::vector<int>& map, int& dam
                          int& message) {
   damaged = 0;
   std::string bytes;
-  const int loaded = load_file(path, bytes);
+  const int loaded = recf_load(path, bytes);
   if (loaded > 0) {
     message = 0;
     return 0;
@@ -433,10 +354,10 @@ int anaset_renumber_file(const char* path, const std::vector<int>& map, int& dam
     message = 2;
     return -1;
   }
-  const int records = int(bytes.size() / kAnaRecordBytes) - 1;
+  const int records = recf_records(bytes);
   bool any = false;
   for (int k = 1; k <= records; ++k) {
-    unsigned char* record = bytes_of(bytes) + size_t(k) * kAnaRecordBytes;
+    unsigned char* record = recf_bytes(bytes) + size_t(k) * kAnaRecordBytes;
     AnalysisSetting s;
     anaset_decode_setting(record, 0, s);
     int changed = 0, status = 0;
@@ -448,7 +369,7 @@ int anaset_renumber_file(const char* path, const std::vector<int>& map, int& dam
     anaset_encode_setting(s, record);
     any = true;
   }
-  if (any && replace(path, bytes, message) != 0) return -1;
+  if (any && recf_replace(path, bytes, message) != 0) return -1;
   message = damaged > 0 ? kAnaMsgDamaged : 0;
   return 0;
 }

@@ -41,6 +41,8 @@ void key_reset();               // drops the push-back (tests)
 // One key: 0 with fkey 1..12 for a function key, INS or DEL; otherwise
 // fkey 0 and key the byte, 0 for the cursor keys and return, -1 for others.
 int key_read(int& key, int& fkey);
+// The next byte in key: 0 for the cursor keys and return, -1 for others.
+int key_read_byte(int& key);
 int fkey_read(int cursor_op);   // FkeyCode; any other key is pushed back, 0
 int fkey_redraw(int k);         // 0 all labelled buttons, 1..10 one
 int fkey_button_ordinal(int k);

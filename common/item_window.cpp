@@ -84,6 +84,20 @@ void show_page(char* page, int column, int row, int first, int variables) {
 // The first variable of the page before first, never before variable 1.
 int previous_first(int first) { return first < kRows + 1 ? 1 : first - kRows; }
 
+// The cursor one row down: refused with message 11 on the last variable,
+// onto the first row of the next page from the last row of a page.
+void move_down(char* page, int column, int row, int& first, int& cursor, int variables) {
+  if (first + cursor - 1 >= variables) {
+    msg_show_error(11);
+  } else if (cursor == kRows) {
+    first += kRows;
+    show_page(page, column, row, first, variables);
+    cursor = 1;
+  } else {
+    ++cursor;
+  }
+}
+
 // Reads one key; HOME comes back as a cursor key although the reader
 // refuses it, and any other refused key has shown message 1.
 int read_key(int& key, int& fkey) {
@@ -188,15 +202,7 @@ int hen_pick_variable(char* page, int column, int row, int& first, int variables
           break;
         case kKeyRight:
         case kKeyDown:
-          if (variable >= variables) {
-            msg_show_error(11);
-          } else if (cursor == kRows) {
-            first += kRows;
-            show_page(page, column, row, first, variables);
-            cursor = 1;
-          } else {
-            ++cursor;
-          }
+          move_down(page, column, row, first, cursor, variables);
           break;
         case kKeyReturn:
           fkey = 1;
@@ -317,15 +323,7 @@ int hen_pick_range_end(char* page, int column, int row, int first, int variables
           break;
         case kKeyRight:
         case kKeyDown:
-          if (variable >= variables) {
-            msg_show_error(11);
-          } else if (cursor == kRows) {
-            first += kRows;
-            show_page(page, column, row, first, variables);
-            cursor = 1;
-          } else {
-            ++cursor;
-          }
+          move_down(page, column, row, first, cursor, variables);
           break;
         case kKeyReturn:
           fkey = 1;

@@ -39,6 +39,11 @@ int key_read(int& key, int& fkey) {
     return 0;
   }
   fkey = 0;
+  return key_read_byte(key);
+}
+
+// The next byte: the cursor keys and return are keys the readers take.
+int key_read_byte(int& key) {
   key = key_getc();
   switch (key) {
     case kKeyLeft:

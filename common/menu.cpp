@@ -184,17 +184,7 @@ int key_read_menu(int& key, int& choice, int count) {
     return 0;
   }
   choice = 0;
-  key = key_getc();
-  switch (key) {
-    case kKeyLeft:
-    case kKeyDown:
-    case kKeyUp:
-    case kKeyRight:
-    case kKeyReturn:
-      return 0;
-    default:
-      return -1;
-  }
+  return key_read_byte(key);
 }
 
 }  // namespace olv

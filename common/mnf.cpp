@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dosfs.h"
+#include "common/record_file.h"
 
 namespace olv {
 namespace {
@@ -15,54 +15,7 @@ constexpr int kTextAt = 40;
 constexpr int kCompiledAt = 160;
 constexpr int kCompiledBytes = 352;
 
-void put16(unsigned char* p, int v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(unsigned(v) >> 8);
-}
-
-int16_t get16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-
-void put32(unsigned char* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-uint32_t get32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-unsigned char* bytes_of(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
-
-// The whole file.  1 when it does not exist, 0 when read, -1 when it exists
-// but cannot be opened or read.
-int load_file(const char* path, std::string& bytes) {
-  bytes.clear();
-  const int handle = pc98::dos_open(path, pc98::kDosRead);
-  if (handle < 0) return pc98::dos_exists(path) ? -1 : 1;
-  const int32_t length = pc98::dos_length(handle);
-  if (length < 0) {
-    pc98::dos_close(handle);
-    return -1;
-  }
-  bytes.resize(size_t(length));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const size_t want = bytes.size() - done < 0x8000 ? bytes.size() - done : 0x8000;
-    const int n = pc98::dos_read(handle, bytes.data() + done, unsigned(want));
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  pc98::dos_close(handle);
-  if (done != bytes.size()) {
-    bytes.clear();
-    return -1;
-  }
-  return 0;
-}
-
-int whole_records(const std::string& bytes) { return int(bytes.size() / kMnfRecordBytes); }
+static_assert(kMnfRecordBytes == kRecfRecordBytes);
 
 bool method_known(int method) { return method >= kDerivedSum && method <= kDerivedStandard; }
 
@@ -104,59 +57,59 @@ uint32_t mnf_slot_real(float value) {
 
 void mnf_encode_header(const DerivedDefinitionsHeader& header, unsigned char* bytes) {
   std::memset(bytes, 0, size_t(kMnfRecordBytes));
-  put16(bytes, header.count);
-  put16(bytes + 2, header.pending);
+  recf_put16(bytes, header.count);
+  recf_put16(bytes + 2, header.pending);
 }
 
 void mnf_decode_header(const unsigned char* bytes, DerivedDefinitionsHeader& header) {
-  header.count = get16(bytes);
-  header.pending = get16(bytes + 2);
+  header.count = recf_get16(bytes);
+  header.pending = recf_get16(bytes + 2);
 }
 
 int mnf_encode_definition(const DerivedDefinition& d, unsigned char* bytes) {
   if (!method_known(d.method)) return -1;
   std::memset(bytes, 0, size_t(kMnfRecordBytes));
-  put16(bytes, d.method);
-  put16(bytes + 2, d.target);
+  recf_put16(bytes, d.method);
+  recf_put16(bytes + 2, d.target);
   std::memcpy(bytes + 4, d.name, 8);
   std::memcpy(bytes + 12, d.type, 4);
   std::memcpy(bytes + 16, d.heading, 16);
   std::memcpy(bytes + 32, d.digits, 2);
   std::memcpy(bytes + 34, d.decimals, 2);
-  put16(bytes + 36, d.execute);
-  put16(bytes + 38, d.count);
+  recf_put16(bytes + 36, d.execute);
+  recf_put16(bytes + 38, d.count);
   if (d.method != kDerivedExpression) {
-    for (int i = 0; i < kMnfMaxSources; ++i) put16(bytes + kSourcesAt + 2 * i, d.sources[i]);
+    for (int i = 0; i < kMnfMaxSources; ++i) recf_put16(bytes + kSourcesAt + 2 * i, d.sources[i]);
     return 0;
   }
   std::memcpy(bytes + kTextAt, d.text, sizeof d.text);
   unsigned char* c = bytes + kCompiledAt;
-  put16(c, d.compiled.n);
-  put16(c + 2, d.compiled.real);
-  for (int j = 1; j <= kMnfMaxSlots; ++j) put32(c + 4 * j, d.compiled.slots[j - 1]);
+  recf_put16(c, d.compiled.n);
+  recf_put16(c + 2, d.compiled.real);
+  for (int j = 1; j <= kMnfMaxSlots; ++j) recf_put32(c + 4 * j, d.compiled.slots[j - 1]);
   return 0;
 }
 
 void mnf_decode_definition(const unsigned char* bytes, DerivedDefinition& d) {
   d = DerivedDefinition{};
-  d.method = get16(bytes);
-  d.target = get16(bytes + 2);
+  d.method = recf_get16(bytes);
+  d.target = recf_get16(bytes + 2);
   std::memcpy(d.name, bytes + 4, 8);
   std::memcpy(d.type, bytes + 12, 4);
   std::memcpy(d.heading, bytes + 16, 16);
   std::memcpy(d.digits, bytes + 32, 2);
   std::memcpy(d.decimals, bytes + 34, 2);
-  d.execute = get16(bytes + 36);
-  d.count = get16(bytes + 38);
+  d.execute = recf_get16(bytes + 36);
+  d.count = recf_get16(bytes + 38);
   if (d.method != kDerivedExpression) {
-    for (int i = 0; i < kMnfMaxSources; ++i) d.sources[i] = get16(bytes + kSourcesAt + 2 * i);
+    for (int i = 0; i < kMnfMaxSources; ++i) d.sources[i] = recf_get16(bytes + kSourcesAt + 2 * i);
     return;
   }
   std::memcpy(d.text, bytes + kTextAt, sizeof d.text);
   const unsigned char* c = bytes + kCompiledAt;
-  d.compiled.n = get16(c);
-  d.compiled.real = get16(c + 2);
-  for (int j = 1; j <= kMnfMaxSlots; ++j) d.compiled.slots[j - 1] = get32(c + 4 * j);
+  d.compiled.n = recf_get16(c);
+  d.compiled.real = recf_get16(c + 2);
+  for (int j = 1; j <= kMnfMaxSlots; ++j) d.compiled.slots[j - 1] = recf_get32(c + 4 * j);
   static_assert(4 * (kMnfMaxSlots + 1) == kCompiledBytes);
 }
 
@@ -203,12 +156,12 @@ int mnf_read_header(const char* path, DerivedDefinitionsHeader& header, int& rec
   header = DerivedDefinitionsHeader{};
   records = 0;
   std::string bytes;
-  if (load_file(path, bytes) != 0 || bytes.size() < size_t(kMnfRecordBytes)) {
+  if (recf_load_existing(path, bytes, records) != 0) {
+    records = 0;
     message = 2;
     return -1;
   }
-  mnf_decode_header(bytes_of(bytes), header);
-  records = whole_records(bytes) - 1;
+  mnf_decode_header(recf_bytes(bytes), header);
   message = 0;
   return 0;
 }
@@ -216,17 +169,10 @@ int mnf_read_header(const char* path, DerivedDefinitionsHeader& header, int& rec
 int mnf_read_definition(const char* path, int number, int variables, DerivedDefinition& definition,
                         int& message) {
   definition = DerivedDefinition{};
-  std::string bytes;
-  if (number < 1 || load_file(path, bytes) != 0) {
+  unsigned char record[kMnfRecordBytes];
+  if (recf_read_record(path, number, record) != 0) {
     message = 2;
     return -1;
-  }
-  unsigned char record[kMnfRecordBytes] = {};
-  const size_t at = size_t(number) * kMnfRecordBytes;
-  if (at < bytes.size()) {
-    const size_t n = bytes.size() - at < size_t(kMnfRecordBytes) ? bytes.size() - at
-                                                                  : size_t(kMnfRecordBytes);
-    std::memcpy(record, bytes.data() + at, n);
   }
   mnf_decode_definition(record, definition);
   if (mnf_check_definition(definition, variables, message) != 0) {
@@ -243,42 +189,23 @@ int mnf_write_definition(const char* path, int number, const DerivedDefinition& 
   // The shape of the record; its variable numbers are the screen's.
   if (!method_known(d.method) || mnf_check_definition(d, 32767, message) != 0) return -1;
   message = 2;
-  if (number < 0) return -1;
-
   std::string bytes;
-  const int loaded = load_file(path, bytes);
-  if (loaded < 0) return -1;
-  if (loaded > 0) {  // no file yet: a new one holds only this definition
-    if (number != 0) return -1;
-    bytes.assign(size_t(2 * kMnfRecordBytes), '\0');
-    DerivedDefinitionsHeader header;
-    header.count = 1;
-    header.pending = d.target == -1 ? 1 : 0;
-    mnf_encode_header(header, bytes_of(bytes));
-    number = 1;
+  RecfPlace place = RecfPlace::Existing;
+  number = recf_place_record(path, number, bytes, place);
+  if (number < 0) return -1;
+  unsigned char* head = recf_bytes(bytes);
+  unsigned char* record = head + size_t(number) * kMnfRecordBytes;
+  if (place == RecfPlace::NewFile) {  // a new file holds only this definition
+    recf_put16(head + 2, d.target == -1 ? 1 : 0);
+    d.execute = 1;
+  } else if (place == RecfPlace::Appended) {
+    if (d.target == -1) recf_put16(head + 2, clamp16(recf_get16(head + 2) + 1));
     d.execute = 1;
   } else {
-    if (bytes.size() < size_t(kMnfRecordBytes)) return -1;
-    DerivedDefinitionsHeader header;
-    mnf_decode_header(bytes_of(bytes), header);
-    const int records = whole_records(bytes) - 1;
-    if (number == 0) {
-      number = records + 1;
-      if (number > 32767) return -1;
-      header.count = int16_t(number);
-      if (d.target == -1) header.pending = clamp16(header.pending + 1);
-      d.execute = 1;
-      bytes.resize(size_t(number + 1) * kMnfRecordBytes, '\0');
-      put16(bytes_of(bytes), header.count);
-      put16(bytes_of(bytes) + 2, header.pending);
-    } else {
-      if (number > records) return -1;
-      d.execute = get16(bytes_of(bytes) + size_t(number) * kMnfRecordBytes + 36);
-    }
+    d.execute = recf_get16(record + 36);
   }
-  mnf_encode_definition(d, bytes_of(bytes) + size_t(number) * kMnfRecordBytes);
-  if (pc98::dos_replace_file_bytes(path, bytes.data(), bytes.size()) != 0) return -1;
-  message = 0;
+  mnf_encode_definition(d, record);
+  if (recf_replace(path, bytes, message) != 0) return -1;
   return number;
 }
 
@@ -344,7 +271,7 @@ int mnf_renumber_definition(DerivedDefinition& definition, const std::vector<int
 int mnf_renumber_file(const char* path, const std::vector<int>& map, int& damaged, int& message) {
   damaged = 0;
   std::string bytes;
-  const int loaded = load_file(path, bytes);
+  const int loaded = recf_load(path, bytes);
   if (loaded > 0) {
     message = 0;
     return 0;
@@ -353,11 +280,11 @@ int mnf_renumber_file(const char* path, const std::vector<int>& map, int& damage
     message = 2;
     return -1;
   }
-  const int records = whole_records(bytes) - 1;
+  const int records = recf_records(bytes);
   bool any = false;
   int added = 0;
   for (int k = 1; k <= records; ++k) {
-    unsigned char* record = bytes_of(bytes) + size_t(k) * kMnfRecordBytes;
+    unsigned char* record = recf_bytes(bytes) + size_t(k) * kMnfRecordBytes;
     DerivedDefinition d;
     mnf_decode_definition(record, d);
     int changed = 0, became_new = 0, status = 0;
@@ -371,13 +298,10 @@ int mnf_renumber_file(const char* path, const std::vector<int>& map, int& damage
     any = true;
   }
   if (added > 0) {
-    unsigned char* head = bytes_of(bytes);
-    put16(head + 2, clamp16(get16(head + 2) + added));
+    unsigned char* head = recf_bytes(bytes);
+    recf_put16(head + 2, clamp16(recf_get16(head + 2) + added));
   }
-  if (any && pc98::dos_replace_file_bytes(path, bytes.data(), bytes.size()) != 0) {
-    message = 2;
-    return -1;
-  }
+  if (any && recf_replace(path, bytes, message) != 0) return -1;
   message = damaged > 0 ? kMnfMsgDamaged : 0;
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/cell_values.h"
 #include "common/datafiles.h"
 
 namespace olv {
@@ -18,16 +19,12 @@ constexpr double kMeanNearZero = 1e-06;
 int basic_check_samples(int n) { return n < 1 ? kBasicNoSample : kBasicOk; }
 
 double basic_cell_value(const SampleRecord& record, int k, char type) {
-  if (type == 'I' || type == 'i') return double(dt1_get_int(record, k));
-  return double(dt1_get_real(record, k));
+  return cellv_value(record, k, type);
 }
 
 void basic_sample_values(const SampleRecord& record, const int16_t* chosen, int count,
                          const char* types, double* x) {
-  for (int j = 0; j < count; ++j) {
-    const int k = chosen[j];
-    x[j] = basic_cell_value(record, k, types[k - 1]);
-  }
+  cellv_sample_values(record, chosen, count, types, x);
 }
 
 int basic_passes_begin(BasicStatPasses& passes, int count) {
@@ -38,16 +35,8 @@ int basic_passes_begin(BasicStatPasses& passes, int count) {
 }
 
 void basic_first_add(BasicStatPasses& passes, const double* x) {
-  for (int j = 0; j < passes.count; ++j) {
-    passes.sum[j] += x[j];
-    if (passes.samples == 0) {
-      passes.maximum[j] = x[j];
-      passes.minimum[j] = x[j];
-    } else {
-      if (x[j] > passes.maximum[j]) passes.maximum[j] = x[j];
-      if (x[j] < passes.minimum[j]) passes.minimum[j] = x[j];
-    }
-  }
+  for (int j = 0; j < passes.count; ++j) passes.sum[j] += x[j];
+  cellv_extremes_add(passes.maximum, passes.minimum, x, passes.count, passes.samples == 0);
   ++passes.samples;
 }
 

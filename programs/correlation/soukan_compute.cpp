@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/cell_values.h"
 #include "common/datafiles.h"
 #include "kit/analysis_kit.h"
 
@@ -15,16 +16,12 @@ namespace olv {
 int corr_check_samples(int n) { return n < 2 ? kCorrTooFewSamples : kCorrOk; }
 
 double corr_cell_value(const SampleRecord& record, int k, char type) {
-  if (type == 'I' || type == 'i') return double(dt1_get_int(record, k));
-  return double(dt1_get_real(record, k));
+  return cellv_value(record, k, type);
 }
 
 void corr_sample_values(const SampleRecord& record, const int16_t* chosen, int count,
                         const char* types, double* x) {
-  for (int j = 0; j < count; ++j) {
-    const int k = chosen[j];
-    x[j] = corr_cell_value(record, k, types[k - 1]);
-  }
+  cellv_sample_values(record, chosen, count, types, x);
 }
 
 int corr_passes_begin(CorrPasses& passes, int count) {
@@ -35,16 +32,8 @@ int corr_passes_begin(CorrPasses& passes, int count) {
 }
 
 void corr_first_add(CorrPasses& passes, const double* x) {
-  for (int j = 0; j < passes.count; ++j) {
-    passes.moments[j].sum += x[j];
-    if (passes.samples == 0) {
-      passes.maximum[j] = x[j];
-      passes.minimum[j] = x[j];
-    } else {
-      if (x[j] > passes.maximum[j]) passes.maximum[j] = x[j];
-      if (x[j] < passes.minimum[j]) passes.minimum[j] = x[j];
-    }
-  }
+  for (int j = 0; j < passes.count; ++j) passes.moments[j].sum += x[j];
+  cellv_extremes_add(passes.maximum, passes.minimum, x, passes.count, passes.samples == 0);
   ++passes.samples;
 }
 

@@ -332,7 +332,9 @@ void set_type_by_key(char letter) {
   }
   const int v = current_variable();
   char* row = t.rows[v];
-  if (g_edit.data && t.samples != 0 && t.old_number[v] != 0 && !vardef_field_blank(row, 2)) {
+  // A variable with data keeps its type; the test looks at the field under the cursor.
+  if (g_edit.data && t.samples != 0 && t.old_number[v] != 0 &&
+      !vardef_field_blank(row, g_edit.field)) {
     msg_show_error(102);
     return;
   }
@@ -453,6 +455,13 @@ int pick(int operation, int mode, int initial, int lo, int hi, int a, int b) {
       next = settle(first - kVardefPageRows > lo ? first - kVardefPageRows : lo, a, b, lo, hi,
                     destination);
     } else if (fkey == 3) {
+      // As in the editor: 11 when 28 or fewer variables follow the page's
+      // first one, 10 on the last page; 11 too when the next page holds no
+      // row that can be picked.
+      if (table().count - first <= 28) {
+        msg_show_error(11);
+        continue;
+      }
       if (first >= 271) {
         msg_show_error(10);
         continue;

@@ -14,6 +14,7 @@
 #include "common/services.h"
 #include "platform/dosfs.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ std::string entry(const std::string& name, const std::string& heading36, const s
 class AnaListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-anal-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-anal-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ + "/DATA");
     fs::create_directories(root_ + "/WORK");
     begin("");
@@ -68,11 +68,10 @@ class AnaListTest : public ::testing::Test {
     std::memcpy(field, text.data(), 30);
   }
   void put(const std::string& relative, const std::string& bytes) const {
-    std::ofstream(root_ + "/" + relative, std::ios::binary) << bytes;
+    olvtest::write_file(root_ + "/" + relative, bytes);
   }
   std::string get(const std::string& relative) const {
-    std::ifstream in(root_ + "/" + relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(root_ + "/" + relative);
   }
   // n data sets named N01, N02, ... created in reverse order.
   void make_sets(int n) {

@@ -15,6 +15,7 @@
 #include "common/services.h"
 #include "platform/dosfs.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -67,9 +68,8 @@ std::string hen(int samples, const std::string& heading, const std::string& type
 class AnaManageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-anam-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-anam-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ + "/DATA");
     fs::create_directories(root_ + "/WORK");
     g_printed.clear();
@@ -99,11 +99,10 @@ class AnaManageTest : public ::testing::Test {
     std::memcpy(field, text.data(), 30);
   }
   void put(const std::string& relative, const std::string& bytes) const {
-    std::ofstream(root_ + "/" + relative, std::ios::binary) << bytes;
+    olvtest::write_file(root_ + "/" + relative, bytes);
   }
   std::string get(const std::string& relative) const {
-    std::ifstream in(root_ + "/" + relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(root_ + "/" + relative);
   }
   bool exists(const std::string& relative) const { return fs::exists(root_ + "/" + relative); }
   // Builds the list of an extension and starts a machine with the script.

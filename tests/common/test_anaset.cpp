@@ -17,6 +17,7 @@
 #include "common/services.h"
 #include "platform/dosfs.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -131,27 +132,21 @@ int failing_rename(const char*, const char*) {
 class AnasetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-ana-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-ana-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     olvtest::start("");
-    setenv("OLV_DRIVE_A", root_.c_str(), 1);
-    pc98::dosfs_reset_state();
-    pc98::dos_host_calls_reset();
+    olvtest::map_fresh_drive_a(root_);
     olv::env_reset();
     std::memcpy(olv::env_settings().analysis_name, "SAMPLE1 ", 8);
   }
   void TearDown() override {
-    pc98::dos_host_calls_reset();
-    pc98::dosfs_reset_state();
-    fs::remove_all(root_);
+    olvtest::drop_drive(root_);
   }
   void put(const std::string& bytes) const {
-    std::ofstream(root_ + "/SAMPLE1.ANA", std::ios::binary) << bytes;
+    olvtest::write_file(root_ + "/SAMPLE1.ANA", bytes);
   }
   std::string get() const {
-    std::ifstream in(root_ + "/SAMPLE1.ANA", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(root_ + "/SAMPLE1.ANA");
   }
   bool present() const { return fs::exists(root_ + "/SAMPLE1.ANA"); }
 

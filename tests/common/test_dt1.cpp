@@ -13,6 +13,7 @@
 #include "common/services.h"
 #include "platform/dosfs.h"
 #include "platform/machine.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -37,27 +38,21 @@ const std::string kTwoSamples = kRecord1 + kRecord2;
 class Dt1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-dt1-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-dt1-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     pc98::mach_use_private();
-    setenv("OLV_DRIVE_A", root_.c_str(), 1);
-    pc98::dosfs_reset_state();
-    pc98::dos_host_calls_reset();
+    olvtest::map_fresh_drive_a(root_);
     olv::env_reset();
   }
   void TearDown() override {
-    pc98::dos_host_calls_reset();
-    pc98::dosfs_reset_state();
-    fs::remove_all(root_);
+    olvtest::drop_drive(root_);
   }
 
   void put(const std::string& name, const std::string& data) const {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << data;
+    olvtest::write_file(root_ + "/" + name, data);
   }
   std::string get(const std::string& name) const {
-    std::ifstream in(root_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(root_ + "/" + name);
   }
 
   std::string root_;

@@ -15,6 +15,7 @@
 #include "common/services.h"
 #include "platform/dosfs.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -41,30 +42,23 @@ std::string env_file(const std::string& name, char colour, char fep, const std::
 class EnvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-env-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-env-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     olvtest::start("");
-    setenv("OLV_DRIVE_A", root_.c_str(), 1);
-    pc98::dosfs_reset_state();
-    pc98::dos_host_calls_reset();
+    olvtest::map_fresh_drive_a(root_);
     olv::env_reset();
     olv::msg_set_last_code(0);
   }
   void TearDown() override {
-    pc98::dos_host_calls_reset();
-    pc98::dosfs_reset_state();
-    fs::remove_all(root_);
+    olvtest::drop_drive(root_);
   }
 
   std::string host(const std::string& relative) const { return root_ + "/" + relative; }
   void put(const std::string& relative, const std::string& bytes) const {
-    fs::create_directories(fs::path(host(relative)).parent_path());
-    std::ofstream(host(relative), std::ios::binary) << bytes;
+    olvtest::write_file_making_dirs(host(relative), bytes);
   }
   std::string get(const std::string& relative) const {
-    std::ifstream in(host(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(host(relative));
   }
   void put_executable(const std::string& relative) const {
     put(relative, "#!/bin/sh\nexit 0\n");

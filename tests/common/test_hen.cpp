@@ -13,6 +13,7 @@
 #include "common/services.h"
 #include "platform/dosfs.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -45,29 +46,23 @@ std::string many_variables(const char* header, int n) {
 class HenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-hen-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-hen-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     olvtest::start("");
-    setenv("OLV_DRIVE_A", root_.c_str(), 1);
-    pc98::dosfs_reset_state();
-    pc98::dos_host_calls_reset();
+    olvtest::map_fresh_drive_a(root_);
     olv::env_reset();
     std::memcpy(olv::env_settings().analysis_name, "SAMPLE1 ", 8);
     olv::msg_set_last_code(0);
   }
   void TearDown() override {
-    pc98::dos_host_calls_reset();
-    pc98::dosfs_reset_state();
-    fs::remove_all(root_);
+    olvtest::drop_drive(root_);
   }
 
   void put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+    olvtest::write_file(root_ + "/" + name, bytes);
   }
   std::string get(const std::string& name) const {
-    std::ifstream in(root_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(root_ + "/" + name);
   }
 
   std::string root_;

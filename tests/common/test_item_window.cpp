@@ -15,6 +15,7 @@
 #include "common/services.h"
 #include "platform/dosfs.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ constexpr int kRow = 2;
 class ItemWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-itemwin-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-itemwin-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     start("");
   }
   void TearDown() override {
@@ -61,7 +61,7 @@ class ItemWindowTest : public ::testing::Test {
     olv::fkey_install();
   }
   void put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+    olvtest::write_file(root_ + "/" + name, bytes);
   }
 
   // Loads and draws the page of first and runs the window over n variables.

@@ -20,6 +20,7 @@
 #include "platform/dosfs.h"
 #include "platform/printer.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -195,9 +196,8 @@ std::string dt_listing_portrait() {
 class ListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-listing-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-listing-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     olvtest::start("");
     setenv("OLV_DRIVE_A", root_.c_str(), 1);
     pc98::dosfs_reset_state();
@@ -213,11 +213,10 @@ class ListingTest : public ::testing::Test {
     fs::remove_all(root_);
   }
   void put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+    olvtest::write_file(root_ + "/" + name, bytes);
   }
   std::string read(const std::string& name) const {
-    std::ifstream in(root_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(root_ + "/" + name);
   }
   // Runs a print and returns the bytes that reached the printer.
   template <typename Print>

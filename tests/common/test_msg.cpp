@@ -17,6 +17,7 @@
 #include "platform/dosfs.h"
 #include "platform/gfx.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -48,26 +49,21 @@ long counting_read(int fd, void* buffer, size_t n) {
 class MsgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-msg-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-msg-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     olvtest::start("");
-    setenv("OLV_DRIVE_A", root_.c_str(), 1);
-    pc98::dosfs_reset_state();
-    pc98::dos_host_calls_reset();
+    olvtest::map_fresh_drive_a(root_);
     olv::env_reset();
     olv::msg_set_last_code(0);
   }
   void TearDown() override {
-    pc98::dos_host_calls_reset();
-    pc98::dosfs_reset_state();
-    fs::remove_all(root_);
+    olvtest::drop_drive(root_);
   }
 
   void put(const std::string& relative, const std::string& bytes) const {
     fs::path p = root_ + "/" + relative;
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
+    olvtest::write_file(p, bytes);
   }
   void set_program_dir(const char* dir) {
     std::string field = dir;

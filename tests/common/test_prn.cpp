@@ -15,6 +15,7 @@
 #include "platform/dosfs.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ const std::string kEscpLineEnd = bytes({0x1C, '.'});
 class PrnTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/olv-prn-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir("/tmp/olv-prn-XXXXXX");
+    ASSERT_FALSE(root_.empty());
     pc98::mach_use_private();
     setenv("OLV_DRIVE_A", root_.c_str(), 1);
     pc98::dosfs_reset_state();
@@ -65,12 +65,11 @@ class PrnTest : public ::testing::Test {
     setenv("OLV_PRINTER", sink.c_str(), 1);
   }
   void put(const std::string& name, const std::string& data) const {
-    std::ofstream(root_ + "/" + name, std::ios::binary) << data;
+    olvtest::write_file(root_ + "/" + name, data);
   }
   std::string printed() {
     pc98::prn_sink_close();
-    std::ifstream in(root_ + "/PRN.OUT", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return olvtest::read_file(root_ + "/PRN.OUT");
   }
 
   // The bytes of one prn_print_line in a job of its own, without the

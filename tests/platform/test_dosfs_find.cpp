@@ -13,6 +13,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/machine.h"
+#include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
 using namespace pc98;
@@ -33,9 +34,8 @@ class DosFind : public ::testing::Test {
     mach_use_private();
     dosfs_reset_state();
     dos_host_calls_reset();
-    std::string templ = (fs::temp_directory_path() / "dosfs-find-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir((fs::temp_directory_path() / "dosfs-find-XXXXXX").string());
+    ASSERT_FALSE(root_.empty());
     setenv("OLV_DRIVE_A", root_.c_str(), 1);
     for (const char* name : {"readme", "a1.hen", "AB.HEN", "abc.hen", "b.txt", "longfilename.txt",
                              "a.b.c", "x+y.txt", ".hidden", "x.text", "name.", "data/inner.hen"})
@@ -47,8 +47,7 @@ class DosFind : public ::testing::Test {
   }
   std::string host(const std::string& rel) const { return root_ + "/" + rel; }
   void put(const std::string& rel, const std::string& bytes) {
-    fs::create_directories(fs::path(host(rel)).parent_path());
-    std::ofstream(host(rel), std::ios::binary) << bytes;
+    olvtest::write_file_making_dirs(host(rel), bytes);
   }
   // Every name a search lists, in order.
   static Names find_all(const char* pattern, unsigned attr) {

@@ -18,6 +18,7 @@
 #include "platform/dos_signal.h"
 #include "platform/dosfs.h"
 #include "platform/machine.h"
+#include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
 using namespace pc98;
@@ -86,9 +87,8 @@ class DosReplace : public ::testing::Test {
     dos_host_calls_reset();
     g_critical.clear();
     dos_set_critical_handler(record_critical);
-    std::string templ = (fs::temp_directory_path() / "dosfs-replace-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir((fs::temp_directory_path() / "dosfs-replace-XXXXXX").string());
+    ASSERT_FALSE(root_.empty());
     setenv("OLV_DRIVE_A", root_.c_str(), 1);
   }
   void TearDown() override {
@@ -99,8 +99,7 @@ class DosReplace : public ::testing::Test {
   }
   std::string host(const std::string& rel) const { return root_ + "/" + rel; }
   void put(const std::string& rel, const std::string& bytes) {
-    fs::create_directories(fs::path(host(rel)).parent_path());
-    std::ofstream(host(rel), std::ios::binary) << bytes;
+    olvtest::write_file_making_dirs(host(rel), bytes);
   }
   std::string get(const std::string& rel) const {
     std::ifstream in(host(rel), std::ios::binary);

@@ -20,6 +20,7 @@
 #include "platform/dosfs.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
+#include "tests/support/temp_drive.h"
 
 namespace fs = std::filesystem;
 using namespace pc98;
@@ -66,9 +67,8 @@ class DosStream : public ::testing::Test {
     mach_use_private();
     dosfs_reset_state();
     dos_host_calls_reset();
-    std::string templ = (fs::temp_directory_path() / "dosfs-stream-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
+    root_ = olvtest::make_temp_dir((fs::temp_directory_path() / "dosfs-stream-XXXXXX").string());
+    ASSERT_FALSE(root_.empty());
     setenv("OLV_DRIVE_A", root_.c_str(), 1);
   }
   void TearDown() override {
@@ -78,7 +78,7 @@ class DosStream : public ::testing::Test {
   }
   std::string host(const std::string& rel) const { return root_ + "/" + rel; }
   void put(const std::string& rel, const std::string& bytes) {
-    std::ofstream(host(rel), std::ios::binary) << bytes;
+    olvtest::write_file(host(rel), bytes);
   }
   std::string get(const std::string& rel) const {
     std::ifstream in(host(rel), std::ios::binary);

@@ -126,7 +126,7 @@ std::vector<std::string> values_of(int k) {
 std::string label_of(int k) { return k == 1 ? pad(kHeight, 16) : pad(var_name(k), 16); }
 
 std::string number_of(int k) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%3d ", k);
   return text;
 }
