@@ -172,7 +172,8 @@ const char* hen_label_heading() { return labels().heading; }
 
 const char* hen_label(int k) {
   if (k < 1 || k > kHenMaxVariables) return kBlankLabel;
-  return labels().labels[k - 1];
+  const char* label = labels().labels[k - 1];
+  return label[0] ? label : kBlankLabel;  // not read yet: blanks
 }
 
 char hen_label_type(int k) {

@@ -1,0 +1,110 @@
+// osoukan start-up: the abort handlers, the command line, OLV.DEV, the
+// counts and labels of NAME.HEN, NAME.DT1 and the variable list of setting
+// N; then the two passes and the result screen.
+#include <cstdlib>
+#include <cstring>
+
+#include "common/anaset.h"
+#include "common/console.h"
+#include "common/services.h"
+#include "kit/abort.h"
+#include "kit/result_screen.h"
+#include "platform/dos.h"
+#include "programs/correlation/soukan.h"
+
+namespace olv {
+namespace {
+
+constexpr int kMsgFileOpen = 2;
+constexpr int kMsgTooFewVariables = 517;
+constexpr int kMsgBadStart = 518;
+
+// A start-up failure: its message on a freshly cleared graphics screen.
+[[noreturn]] void fail(int message) {
+  corr_close_data();
+  scr_init(1);
+  msg_show_error(message);
+  pc98::mach_exit(1);
+}
+
+// The setting number of the command line: decimal digits, 1 or more.
+int parse_setting_number(const char* text) {
+  if (text == nullptr || *text == '\0' || std::strlen(text) > 5) return -1;
+  int value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    value = value * 10 + (*p - '0');
+  }
+  return value >= 1 ? value : -1;
+}
+
+}  // namespace
+
+SoukanRun& corr_run() {
+  static SoukanRun run;
+  return run;
+}
+
+MatrixSource corr_source() {
+  const SoukanRun& run = corr_run();
+  MatrixSource source;
+  source.count = run.chosen_count;
+  source.vars = run.chosen_vars;
+  source.correlation = run.passes.r;
+  source.covariance = run.passes.s;
+  return source;
+}
+
+int corr_read_setting(int number, int variables, int& message) {
+  SoukanRun& run = corr_run();
+  char path[kPathMax];
+  path_get_analysis_file(path, "ANA");
+  AnalysisSetting setting;
+  if (anaset_read_setting(path, number, kMethodCorrelation, variables, setting, message) != 0)
+    return -1;
+  const VariableListSetting& list = setting.list;
+  // An empty slot inside the count names no variable: such a list cannot
+  // be computed and is refused like any other damaged setting.  A list of
+  // fewer than two is left to the caller (message 517).
+  if (list.n >= 2) {
+    for (int j = 0; j < list.n; ++j) {
+      if (list.variables[j] < 1) {
+        message = kAnaMsgDamaged;
+        return -1;
+      }
+    }
+  }
+  run.chosen_count = list.n;
+  for (int j = 0; j < kCorrMaxVariables; ++j)
+    run.chosen_vars[j] = j < list.n ? list.variables[j] : 0;
+  message = 0;
+  return 0;
+}
+
+int corr_main(int argc, char** argv) {
+  abort_install();
+  SoukanRun& run = corr_run();
+  if (argc != 2) fail(kMsgBadStart);
+  run.setting = parse_setting_number(argv[1]);
+  if (run.setting < 0) fail(kMsgBadStart);
+
+  env_load_save(0);
+  abort_prepare();
+  msg_show_busy("相関係数行列の計算中です");
+  if (hen_read_counts(run.nvars, run.ndata) != 0) fail(kMsgFileOpen);
+  if (hen_load_labels(run.nvars) != 0) fail(kMsgFileOpen);
+  if (corr_open_data(run.nvars, run.ndata) != 0) fail(kMsgFileOpen);
+
+  int message = 0;
+  if (corr_read_setting(run.setting, run.nvars, message) != 0) fail(message);
+  if (run.chosen_count <= 1) fail(kMsgTooFewVariables);
+  if (corr_check_samples(run.ndata) != kCorrOk) fail(kCorrTooFewSamplesMessage);
+
+  if (corr_compute_means(run.ndata, run.nvars, run.chosen_count) != 0 ||
+      corr_compute_matrices(run.ndata, run.nvars, run.chosen_count) != 0)
+    fail(kMsgFileOpen);
+  corr_close_data();
+  return corr_result_screen();
+}
+
+}  // namespace olv
