@@ -83,4 +83,25 @@ TEST(TopMenu, SelectionChoosesTheOtherSet) {
   EXPECT_EQ(slurp(h.dir / "OLV.DEV").substr(0, 8), "OTHER   ");
 }
 
+// The two first analyses on the sample data set, with its settings 4 and 1
+// as they stand: figures worked out separately from the table.
+TEST(SampleAnalyses, BasicStatisticsAndCorrelationOfTheSample) {
+  HeadlessRun h;
+  prepare(h.dir, {"okihon", "osoukan"});
+  RunResult r = h.run((h.dir / "OLV" / "okihon").string(), "SNAP result F10 F1\n", {}, {"4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string stats = h.screen("result");
+  // Sum, maximum, minimum and mean of SR and DPI.
+  EXPECT_NE(line_of(stats, 5).find("483.55       21.10        0.60        9.67"), std::string::npos);
+  EXPECT_NE(line_of(stats, 8).find("55337.92     4001.89       88.94     1106.76"), std::string::npos);
+
+  r = h.run((h.dir / "OLV" / "osoukan").string(), "SNAP result F10 F1\n", {}, {"1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string corr = h.screen("result");
+  // r(SR, POP15) = -0.4555, r(POP15, POP75) = -0.9085, r(POP75, DPI) = 0.7869.
+  EXPECT_NE(line_of(corr, 5).find("1.000      -0.456       0.317       0.220"), std::string::npos);
+  EXPECT_NE(line_of(corr, 6).find("-0.908"), std::string::npos);
+  EXPECT_NE(line_of(corr, 7).find("0.787"), std::string::npos);
+}
+
 }  // namespace
