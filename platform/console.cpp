@@ -19,9 +19,11 @@ namespace {
 bool g_started = false;
 bool g_test = false;
 
-// A program whose child ended on a used-up key script ends the same way.
+// A program whose child ended on a used-up key script, or on a bad token
+// of it, ends the same way.
 void before_call() {
   platform_start();
+  if (!g_test && mach_state().script_failed) mach_exit(96);
   if (!g_test && mach_state().script_exhausted) mach_exit(97);
   dos_check_break();
 }

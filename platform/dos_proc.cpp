@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -95,6 +96,7 @@ int run_host(const std::string& exe, const std::vector<std::string>& args, const
   }
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);  // the printer's SIG_IGN is not the child's
     if (!dir.empty() && chdir(dir.c_str()) != 0) {
       // Stay where we are: the DOS directory is the machine's anyway.
     }
@@ -107,6 +109,11 @@ int run_host(const std::string& exe, const std::vector<std::string>& args, const
   }
   int status = wait_child(pid);
   dos_hold_break(false);
+  // A child that ended the run on the key script (used up, or a bad token)
+  // ends its parents the same way, whatever they do next.
+  const MachineState& m = mach_state();
+  if (m.script_failed) mach_exit(96);
+  if (m.script_exhausted) mach_exit(97);
   return status;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screenshot.h"
+#include "platform/sixel.h"
 #include "platform/term_render.h"
 #include "platform/textscreen.h"
 
@@ -45,6 +46,9 @@ struct FrontEnd {
   long long last_draw = 0;
   std::string screen_path;     // OLV_SCREEN
   std::string shot_dir;        // OLV_SCREENSHOT
+  bool sixel = false;          // OLV_SIXEL=1: the screen as one sixel image
+  bool sixel_shown = false;
+  uint64_t sixel_hash = 0;     // of the composed image last drawn
 };
 
 FrontEnd g;
@@ -86,6 +90,22 @@ bool check_size() {
   return ws.ws_col >= kTextCols && ws.ws_row >= kTextRows;
 }
 
+// The composed screen as a sixel image at the top left, when it differs
+// from the one drawn last (or force); the cursor is saved and put back.
+void draw_sixel(MachineState& m, bool force) {
+  std::vector<uint8_t> img = screenshot_compose(m);
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (uint8_t b : img) h = (h ^ b) * 1099511628211ull;
+  if (!force && g.sixel_shown && h == g.sixel_hash) return;
+  std::string out = "\x1b" "7" "\x1b[H";
+  out += sixel_encode(img, 640, 400);
+  out += "\x1b" "8";
+  write_all(1, out.data(), out.size());
+  g.sixel_hash = h;
+  g.sixel_shown = true;
+  m.term_valid = 1;
+}
+
 void draw_terminal(bool force) {
   MachineState& m = mach_state();
   bool full = force;
@@ -107,8 +127,12 @@ void draw_terminal(bool force) {
     full = true;
   }
   if (g.too_small) return;
-  std::string out = term_render(m, full || !m.term_valid);
-  write_all(1, out.data(), out.size());
+  if (g.sixel) {
+    draw_sixel(m, full || !m.term_valid);
+  } else {
+    std::string out = term_render(m, full || !m.term_valid);
+    write_all(1, out.data(), out.size());
+  }
   g.last_draw = now_ms();
 }
 
@@ -125,6 +149,7 @@ void hook_exhausted() {
 
 void hook_script_error(const char* what) {
   std::fprintf(stderr, "key script: %s\n", what);
+  mach_state().script_failed = 1;
   mach_exit(96);
 }
 
@@ -183,6 +208,8 @@ void enter_terminal() {
 }
 
 void start_terminal() {
+  const char* sixel = std::getenv("OLV_SIXEL");
+  g.sixel = sixel && std::strcmp(sixel, "1") == 0;
   enter_terminal();
   struct sigaction sa {};
   sa.sa_handler = on_winch;

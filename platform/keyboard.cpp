@@ -124,6 +124,7 @@ std::vector<uint8_t> key_bytes(const KeyEvent& k) {
 // --- Key sources -------------------------------------------------------------
 
 [[noreturn]] void script_failed(const std::string& what) {
+  mach_state().script_failed = 1;  // the run ends: the parents end with 96 too
   if (kb().hooks.script_error) kb().hooks.script_error(what.c_str());
   std::fprintf(stderr, "%s\n", what.c_str());
   std::exit(96);

@@ -125,6 +125,7 @@ struct MachineState {
   // Key script (headless): byte offset of the next token, and whether it is used up.
   uint32_t script_offset;
   uint8_t script_exhausted;  // 1: a program ended with 97; its parents end with 97 too
+  uint8_t script_failed;     // 1: a program ended with 96 on a bad token; its parents too
   uint8_t headless;
   uint16_t snap_serial;
 

@@ -65,7 +65,7 @@ int open_pipe(const std::string& command) {
   std::vector<std::string> words = split_words(command);
   if (words.empty()) return -1;
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;  // dup2 below gives the child its end
   pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
@@ -73,11 +73,13 @@ int open_pipe(const std::string& command) {
     return -1;
   }
   if (pid == 0) {
-    dup2(fds[0], 0);
-    close(fds[0]);
+    signal(SIGPIPE, SIG_DFL);  // ignored here for the writes, not for the printer program
+    if (fds[0] == 0) fcntl(0, F_SETFD, 0);
+    else dup2(fds[0], 0);
+    if (fds[0] != 0) close(fds[0]);
     close(fds[1]);
     int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
+    if (null > 1) {
       dup2(null, 1);
       close(null);
     }
@@ -88,7 +90,6 @@ int open_pipe(const std::string& command) {
     _exit(127);
   }
   close(fds[0]);
-  fcntl(fds[1], F_SETFD, FD_CLOEXEC);
   g.pid = pid;
   return fds[1];
 }
