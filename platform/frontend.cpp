@@ -47,8 +47,6 @@ struct FrontEnd {
   std::string screen_path;     // OLV_SCREEN
   std::string shot_dir;        // OLV_SCREENSHOT
   bool sixel = false;          // OLV_SIXEL=1: the screen as one sixel image
-  bool sixel_shown = false;
-  uint64_t sixel_hash = 0;     // of the composed image last drawn
 };
 
 FrontEnd g;
@@ -96,13 +94,15 @@ void draw_sixel(MachineState& m, bool force) {
   std::vector<uint8_t> img = screenshot_compose(m);
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (uint8_t b : img) h = (h ^ b) * 1099511628211ull;
-  if (!force && g.sixel_shown && h == g.sixel_hash) return;
+  if (h == 0) h = 1;  // 0 stands for "nothing drawn yet"
+  // The hash is the machine's: a program started by another may have drawn
+  // something else over the image in the meantime.
+  if (!force && h == m.term_sixel_hash) return;
   std::string out = "\x1b" "7" "\x1b[H";
   out += sixel_encode(img, 640, 400);
   out += "\x1b" "8";
   write_all(1, out.data(), out.size());
-  g.sixel_hash = h;
-  g.sixel_shown = true;
+  m.term_sixel_hash = h;
   m.term_valid = 1;
 }
 
@@ -189,28 +189,55 @@ void start_headless() {
   kbd_set_hooks(hooks);
 }
 
-void enter_terminal() {
-  if (tcgetattr(0, &g.saved) == 0) {
-    termios raw = g.saved;
+static_assert(sizeof(termios) <= sizeof(MachineState::term_orig));
+
+// The first program's terminal settings, shared by the run.
+bool original_settings(termios& t) {
+  const MachineState& m = mach_state();
+  if (!m.term_orig_valid) return false;
+  std::memcpy(&t, m.term_orig, sizeof t);
+  return true;
+}
+
+// Raw input (Ctrl-C still raising SIGINT) and, for the run, the alternate
+// screen.  Each process restores at its end what it found at its start.
+void enter_terminal(bool first) {
+  MachineState& m = mach_state();
+  termios found{};
+  bool have = tcgetattr(0, &found) == 0;
+  if (first && have) {
+    g.saved = found;
+    g.raw = true;
+    if (mach_is_owner()) {
+      std::memcpy(m.term_orig, &found, sizeof found);
+      m.term_orig_valid = 1;
+    }
+  }
+  termios raw{};
+  if (!original_settings(raw)) raw = found;
+  if (have) {
     raw.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
-    raw.c_lflag |= ISIG;  // Ctrl-C still raises SIGINT
+    raw.c_lflag |= ISIG;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(0, TCSANOW, &raw);
-    g.raw = true;
   }
-  if (mach_is_owner()) {
-    write_all(1, kEnterScreen, sizeof kEnterScreen - 1);
+  if (mach_is_owner() && first) {
     g.own_screen = true;
-    mach_state().term_valid = 0;
+    m.term_alt_screen = 1;
+  }
+  if (m.term_alt_screen && (first ? mach_is_owner() : true)) {
+    write_all(1, kEnterScreen, sizeof kEnterScreen - 1);
+    m.term_valid = 0;
+    m.term_sixel_hash = 0;
   }
 }
 
 void start_terminal() {
   const char* sixel = std::getenv("OLV_SIXEL");
   g.sixel = sixel && std::strcmp(sixel, "1") == 0;
-  enter_terminal();
+  enter_terminal(true);
   struct sigaction sa {};
   sa.sa_handler = on_winch;
   sigemptyset(&sa.sa_mask);
@@ -273,16 +300,20 @@ void frontend_snapshot(const char* name) {
   }
 }
 
+// The terminal for a DOS shell: the settings and the screen the first
+// program of the run found, whichever program starts the shell.
 void frontend_suspend() {
   if (g.headless || !g.started) return;
   draw_terminal(false);
-  if (g.own_screen) write_all(1, kLeaveScreen, sizeof kLeaveScreen - 1);
-  if (g.raw) tcsetattr(0, TCSANOW, &g.saved);
+  if (mach_state().term_alt_screen) write_all(1, kLeaveScreen, sizeof kLeaveScreen - 1);
+  termios orig{};
+  if (original_settings(orig)) tcsetattr(0, TCSANOW, &orig);
+  else if (g.raw) tcsetattr(0, TCSANOW, &g.saved);
 }
 
 void frontend_resume() {
   if (g.headless || !g.started) return;
-  enter_terminal();
+  enter_terminal(false);
   mach_state().term_valid = 0;
   draw_terminal(true);
 }

@@ -140,6 +140,12 @@ struct MachineState {
   uint8_t term_glyph_bg[kTextRows][kTextCols];   // background colour drawn per cell
   TextCell term_cells[kTextRows][kTextCols];
   uint32_t term_gfx_hash[kTextRows][kTextCols];  // what of the planes each cell showed
+  uint64_t term_sixel_hash;     // of the sixel image last drawn (0: none)
+  // The terminal settings the first program found (a host termios), so
+  // that a DOS shell started by any program of the run gets them back.
+  uint8_t term_orig[64];
+  uint8_t term_orig_valid;
+  uint8_t term_alt_screen;      // the run draws on the alternate screen
 };
 
 // Attach to the machine of this run, creating it when this process is the

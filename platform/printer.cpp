@@ -101,12 +101,12 @@ void open_sink() {
     signal(SIGPIPE, SIG_IGN);  // a printer program that ends early fails the write instead
     mach_add_exit_hook(prn_sink_close);
   }
-  const char* spec = std::getenv("OLV_PRINTER");
+  const char* sink = std::getenv("OLV_PRINTER");
   std::string target;
-  if (spec && *spec == '|') {
-    g.fd = open_pipe(spec + 1);
+  if (sink && *sink == '|') {
+    g.fd = open_pipe(sink + 1);
   } else {
-    if (spec && *spec) target = spec;
+    if (sink && *sink) target = sink;
     else if (dos_host_path("A:\\PRINTER.OUT", target) != 0) target.clear();
     if (!target.empty()) g.fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   }
@@ -115,8 +115,8 @@ void open_sink() {
 }
 
 bool pipe_sink() {
-  const char* spec = std::getenv("OLV_PRINTER");
-  return spec && *spec == '|';
+  const char* sink = std::getenv("OLV_PRINTER");
+  return sink && *sink == '|';
 }
 
 // A pipe's program is started by the first byte of a job, so that asking
