@@ -129,7 +129,9 @@ int finish_job(bool& failed) {
   g_prn.mode = 'H';
   failed = g_prn.failed;
   g_prn.failed = false;
-  pc98::bios_prn_init();
+  // The initialise hands the job to the printer; it fails when the last
+  // bytes could not be delivered.
+  if (!(pc98::bios_prn_init() & pc98::kPrnReady)) failed = true;
   return pc98::bios_prn_status();
 }
 

@@ -92,7 +92,8 @@ void dos_signal_init() {
   done = true;
   install(SIGINT, on_sigint);
   // Fatal signals end the program with the terminal restored.
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGFPE})
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGFPE, SIGPIPE,
+                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ})
     if (!g_fault_handlers[sig]) install(sig, on_fault);
 }
 

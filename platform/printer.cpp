@@ -31,6 +31,12 @@ struct Sink {
 
 Sink g;
 
+}  // namespace
+
+bool close_sink();
+
+namespace {
+
 bool flush_buffer() {
   const char* p = g.buffer.data();
   size_t n = g.buffer.size();
@@ -136,9 +142,12 @@ uint8_t bios_prn_status() {
 }
 
 uint8_t bios_prn_init() {
-  if (g.fd >= 0 && g.sent > 0) prn_sink_close();
+  bool closed_ok = true;
+  if (g.fd >= 0 && g.sent > 0) closed_ok = close_sink();
   g.failed = false;
   if (!pipe_sink()) open_sink();
+  // The job that the initialise ended did not reach the printer whole.
+  if (!closed_ok) return kPrnError;
   return status_now();
 }
 
@@ -151,18 +160,25 @@ uint8_t bios_prn_send(uint8_t byte) {
   return kPrnReady;
 }
 
-void prn_sink_close() {
-  if (g.fd < 0) return;
-  if (!g.buffer.empty()) flush_buffer();
-  close(g.fd);
+// Closes the sink; false when its last bytes could not be written, or its
+// program did not end well, so that the job is reported as failed.
+bool close_sink() {
+  if (g.fd < 0) return true;
+  bool ok = g.buffer.empty() || flush_buffer();
+  ok = !g.failed && ok;
+  if (close(g.fd) != 0) ok = false;
   g.fd = -1;
   if (g.pid > 0) {
     int status = 0;
     while (waitpid(g.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
     g.pid = -1;
   }
   g.sent = 0;
+  return ok;
 }
+
+void prn_sink_close() { close_sink(); }
 
 }  // namespace pc98

@@ -275,4 +275,23 @@ TEST_F(PrnTest, ErrorDuringTheJobIsReported) {
   EXPECT_NE(printed().find(bytes({0, 'A', 0, 'B', 0, 'C'})), std::string::npos);
 }
 
+// A printer program fed through a pipe: the job is reported as printed only
+// when the program took every byte and ended well.  A short job, so that
+// only the end of the job can tell.
+TEST_F(PrnTest, PipePrinterProgramDecidesTheJob) {
+  struct Case {
+    const char* sink;
+    int result;
+  } cases[] = {
+      {"|/bin/cat", 0},
+      {"|/bin/false", -1},
+      {"|/no/such/printer", -1},
+  };
+  for (const auto& c : cases) {
+    put("WPRNFILE.WK", "ABC\r\n");
+    use_printer(c.sink);
+    EXPECT_EQ(olv::prn_print_file("A:\\WPRNFILE.WK", 7, 80, 10), c.result) << c.sink;
+  }
+}
+
 }  // namespace
