@@ -35,25 +35,32 @@ AbortState& state() {
 }
 
 // The text of message n from OLV.ERM (program directory, else the current
-// one), blanks at the end removed; empty when it is not there.
+// one), blanks at the end removed; when the file or the number is missing,
+// the same general text that the message line shows for it.
 std::string message_text(int n) {
   char path[kPathMax];
   path_get_program("OLV.ERM", path);
   int handle = pc98::dos_open(path, pc98::kDosRead);
   if (handle < 0) handle = pc98::dos_open("OLV.ERM", pc98::kDosRead);
-  if (handle < 0) return std::string();
+  std::string text;
   char key[5];
   std::snprintf(key, sizeof key, "%4d", n);
-  std::string text;
-  MessageRecord record;
-  while (pc98::dos_read(handle, &record, sizeof record) == int(sizeof record)) {
-    if (std::memcmp(record.number, key, 4) == 0) {
-      text.assign(record.text, sizeof record.text);
-      break;
+  if (handle >= 0) {
+    MessageRecord record;
+    while (pc98::dos_read(handle, &record, sizeof record) == int(sizeof record)) {
+      if (std::memcmp(record.number, key, 4) == 0) {
+        text.assign(record.text, sizeof record.text);
+        break;
+      }
     }
+    pc98::dos_close(handle);
   }
-  pc98::dos_close(handle);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  if (text.empty()) {
+    char fallback[64];
+    std::snprintf(fallback, sizeof fallback, "エラー番号 = %3d のエラーが発生しました", n);
+    text = fallback;
+  }
   return text;
 }
 
@@ -68,21 +75,17 @@ std::string locate(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-// Cursor hidden, rows 1-21 and 24 cleared, the message in red at row 23,
-// column 2, and the edit-mode indicator cleared.
+// Cursor hidden, rows 1-21 and 24 cleared, the error line blanked, the
+// beep and the message in red at row 23, column 2, as msg_show_error shows
+// it, and the edit-mode indicator cleared.
 std::string fault_screen(int message) {
   std::string s = "\x1b[>5h";
   for (int row = 1; row <= 21; ++row) s += locate(row, 1) + "\x1b[0K";
   s += locate(24, 1) + "\x1b[0K";
   s += locate(23, 2) + colour(kAttrText) + std::string(55, ' ');
+  s += '\a';
   s += locate(23, 2) + colour(kAttrError);
-  std::string text = message_text(message);
-  if (text.empty()) {
-    char fallback[32];
-    std::snprintf(fallback, sizeof fallback, "ERROR %d", message);
-    text = fallback;
-  }
-  s += text + colour(kAttrText);
+  s += message_text(message) + colour(kAttrText);
   s += locate(23, 71) + "\x1b[0K";
   return s;
 }
