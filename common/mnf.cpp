@@ -204,6 +204,11 @@ int mnf_write_definition(const char* path, int number, const DerivedDefinition& 
   } else {
     d.execute = recf_get16(record + 36);
   }
+  // The type field is written from its letter alone: " I  " for 'I' or
+  // 'i', " R  " for anything else, so that the record always holds a
+  // whole VariableLine type.
+  const char letter = d.type[1];
+  std::memcpy(d.type, letter == 'I' || letter == 'i' ? " I  " : " R  ", 4);
   mnf_encode_definition(d, record);
   if (recf_replace(path, bytes, message) != 0) return -1;
   return number;

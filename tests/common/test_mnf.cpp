@@ -255,6 +255,36 @@ TEST_F(MnfTest, RewriteKeepsFlagAndHeader) {
   EXPECT_EQ(get(), header("\x02\x00" "\x00\x00") + kSumRecord + expected);
 }
 
+TEST_F(MnfTest, TypeFieldIsWrittenFromItsLetter) {
+  // The screen's type letter decides the 4 bytes: " I  " for 'I' or 'i',
+  // " R  " for any other letter; the other bytes of the field never reach
+  // the file.
+  struct Case {
+    const char* type;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"xix\x01", " I  "}, {"\0I\0\0", " I  "}, {" r  ", " R  "},
+      {"\0\0\0\0", " R  "}, {"RRRR", " R  "},
+  };
+  for (const Case& c : cases) {
+    put(header("\x01\x00" "\x01\x00") + kSumRecord);
+    olv::DerivedDefinition d = sum_definition();
+    std::memcpy(d.type, c.type, 4);
+    int message = -1;
+    ASSERT_EQ(olv::mnf_write_definition(kPath, 0, d, message), 2) << c.written;
+    const std::string file = get();
+    ASSERT_EQ(file.size(), 3u * 512u);
+    std::string expected = kSumRecord;
+    std::memcpy(expected.data() + 12, c.written, 4);
+    EXPECT_EQ(file.substr(1024), expected) << c.written;
+    // A rewrite of the existing record writes the field the same way.
+    std::memcpy(d.type, c.type, 4);
+    ASSERT_EQ(olv::mnf_write_definition(kPath, 1, d, message), 1) << c.written;
+    EXPECT_EQ(get().substr(512, 512), expected) << c.written;
+  }
+}
+
 TEST_F(MnfTest, WritesRefused) {
   const std::string old = header("\x01\x00" "\x01\x00") + kSumRecord;
   struct Case {
