@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace olv {
 
@@ -31,5 +32,32 @@ constexpr double ResultErrorValue = 999999999.0;
 // v <= -0.1 * 10^(11 - d), v < 0 with d = 10, or a formatted text longer than
 // the field (a value that rounds up to one more digit); else 0.
 int num_is_over(double v, int width, int decimals);
+
+// ---- Start-up (start.cpp) ----
+// A start-up failure: before() (when given), the message on a freshly
+// cleared graphics screen, exit code 1.
+[[noreturn]] void start_fail(int message, void (*before)() = nullptr);
+// The setting number of the command line: up to five decimal digits, 1 or
+// more; else -1.
+int start_setting_number(const char* text);
+// The variable list of setting `number` of NAME.ANA for `method`, checked
+// against the variables of NAME.HEN.  A list of checked_from or more
+// entries with an empty slot is refused as damaged.  The list goes into
+// chosen[0 .. slots - 1] (0 past its end) and count.  0, or -1 with the
+// message to show.
+int start_read_list(int number, int method, int variables, int checked_from, int16_t* chosen,
+                    int slots, int& count, int& message);
+
+// ---- Listing pieces (report.cpp) ----
+// Appends a two-byte (Shift-JIS) character.
+void report_put_char(std::string& line, uint16_t code);
+// Puts text over the bytes of line from column on; the line grows with
+// blanks when needed.
+void report_place(std::string& line, int column, const std::string& text);
+// A fact line of the first page: label at 0, value at 20, blank-filled
+// to width, CR LF.
+std::string report_fact_line(const char* label, const std::string& value, int width);
+// Writes all bytes in chunks of at most 32768; 0, or -1 on a short write.
+int report_write_all(int handle, const std::string& bytes);
 
 }  // namespace olv

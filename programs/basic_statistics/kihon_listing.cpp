@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "common/printer.h"
 #include "common/services.h"
+#include "kit/analysis_kit.h"
 #include "kit/result_screen.h"
 #include "platform/dos.h"
 #include "programs/basic_statistics/kihon.h"
@@ -73,10 +74,7 @@ const RuleChars kBottomRule = {0x86B9, 0x86A3, 0x86D9, 0x86BD};
 constexpr uint16_t kRowEdge = 0x86A5;
 constexpr uint16_t kRowSeparator = 0x86A4;
 
-void put_char(std::string& line, uint16_t code) {
-  line += char(code >> 8);
-  line += char(code & 0xFF);
-}
+void put_char(std::string& line, uint16_t code) { report_put_char(line, code); }
 
 std::string repeat(uint16_t code, int n) {
   std::string s;
@@ -166,8 +164,7 @@ std::string line_ends(int n) {
 
 // A line of blanks with texts placed at byte columns.
 void place(std::string& line, int column, const std::string& text) {
-  if (line.size() < size_t(column) + text.size()) line.resize(size_t(column) + text.size(), ' ');
-  line.replace(size_t(column), text.size(), text);
+  report_place(line, column, text);
 }
 
 // What the heads of the first page tell about the data set.
@@ -178,11 +175,7 @@ struct HeadFacts {
 };
 
 std::string fact_line(const char* label, const std::string& value) {
-  std::string line(kHeadLineWidth, ' ');
-  place(line, 0, label);
-  place(line, 20, value);
-  line.resize(kHeadLineWidth, ' ');
-  return line + kCrLf;
+  return report_fact_line(label, value, kHeadLineWidth);
 }
 
 std::string fact_lines(const HeadFacts& facts, bool empty_between) {
@@ -277,16 +270,6 @@ int read_head_facts(HeadFacts& facts) {
   return 0;
 }
 
-int write_all(int handle, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const size_t chunk = bytes.size() - done < 32768 ? bytes.size() - done : 32768;
-    if (pc98::dos_write(handle, bytes.data() + done, unsigned(chunk)) != int(chunk)) return -1;
-    done += chunk;
-  }
-  return 0;
-}
-
 std::string print_text(int decimals, int paper, const HeadFacts& facts) {
   const BasicRun& run = basic_run();
   const Layout& layout = layout_of(paper);
@@ -373,7 +356,7 @@ int basic_print(int decimals) {
     msg_show_error(2);
     return -1;
   }
-  const int written = write_all(handle, print_text(decimals, paper, facts));
+  const int written = report_write_all(handle, print_text(decimals, paper, facts));
   pc98::dos_close(handle);
   if (written != 0) {
     pc98::dos_delete(spool);
@@ -399,7 +382,7 @@ int basic_write_file(int decimals, const char* path) {
     msg_show_error(2);
     return -1;
   }
-  const int written = write_all(handle, file_text(decimals, paper, facts));
+  const int written = report_write_all(handle, file_text(decimals, paper, facts));
   if (pc98::dos_close(handle) != 0 || written != 0) {
     msg_show_error(2);
     return -1;

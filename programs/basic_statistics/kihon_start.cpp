@@ -1,13 +1,11 @@
 // okihon start-up: the abort handlers, the command line, OLV.DEV, the
 // counts and labels of NAME.HEN and the variable list of setting N; then the
 // passes and the result screen.
-#include <cstdlib>
-#include <cstring>
-
 #include "common/anaset.h"
 #include "common/console.h"
 #include "common/services.h"
 #include "kit/abort.h"
+#include "kit/analysis_kit.h"
 #include "kit/result_screen.h"
 #include "platform/dos.h"
 #include "programs/basic_statistics/kihon.h"
@@ -20,22 +18,7 @@ constexpr int kMsgTooFewVariables = 517;
 constexpr int kMsgBadStart = 518;
 
 // A start-up failure: its message on a freshly cleared graphics screen.
-[[noreturn]] void fail(int message) {
-  scr_init(1);
-  msg_show_error(message);
-  pc98::mach_exit(1);
-}
-
-// The setting number of the command line: digits only, 1 or more.
-int parse_setting_number(const char* text) {
-  if (text == nullptr || *text == '\0' || std::strlen(text) > 5) return -1;
-  int value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    value = value * 10 + (*p - '0');
-  }
-  return value >= 1 ? value : -1;
-}
+[[noreturn]] void fail(int message) { start_fail(message); }
 
 }  // namespace
 
@@ -46,23 +29,11 @@ BasicRun& basic_run() {
 
 int basic_read_setting(int number, int variables, int& message) {
   BasicRun& run = basic_run();
-  char path[kPathMax];
-  path_get_analysis_file(path, "ANA");
-  AnalysisSetting setting;
-  if (anaset_read_setting(path, number, kMethodBasicStatistics, variables, setting, message) != 0)
+  int count = 0;
+  if (start_read_list(number, kMethodBasicStatistics, variables, 0, run.chosen,
+                      kBasicMaxVariables, count, message) != 0)
     return -1;
-  const VariableListSetting& list = setting.list;
-  // An empty slot inside the count names no variable: such a list cannot
-  // be computed and is refused like any other damaged setting.
-  for (int j = 0; j < list.n; ++j) {
-    if (list.variables[j] < 1) {
-      message = kAnaMsgDamaged;
-      return -1;
-    }
-  }
-  run.count = list.n;
-  for (int j = 0; j < kBasicMaxVariables; ++j) run.chosen[j] = j < list.n ? list.variables[j] : 0;
-  message = 0;
+  run.count = count;
   return 0;
 }
 
@@ -70,7 +41,7 @@ int basic_main(int argc, char** argv) {
   abort_install();
   BasicRun& run = basic_run();
   if (argc != 2) fail(kMsgBadStart);
-  run.setting = parse_setting_number(argv[1]);
+  run.setting = start_setting_number(argv[1]);
   if (run.setting < 0) fail(kMsgBadStart);
 
   env_load_save(0);

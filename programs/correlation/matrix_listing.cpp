@@ -69,15 +69,11 @@ constexpr int kCellStep = 14;
 constexpr int kHeadNumberAt = 27;   // + 14k: "%2d" of the column
 constexpr int kHeadLabelAt = 30;    // + 14k: 8 label bytes
 
-void put_char(std::string& s, uint16_t code) {
-  s += char(code >> 8);
-  s += char(code & 0xFF);
-}
+void put_char(std::string& line, uint16_t code) { report_put_char(line, code); }
 
 // Text over the bytes of line from column on; the line grows when needed.
 void place(std::string& line, int column, const std::string& text) {
-  if (line.size() < size_t(column) + text.size()) line.resize(size_t(column) + text.size(), ' ');
-  line.replace(size_t(column), text.size(), text);
+  report_place(line, column, text);
 }
 
 void line_ends(std::string& out, int n) {
@@ -133,11 +129,7 @@ std::string head_tail_row(const MatrixSource& source, int mode, int first_column
 }
 
 std::string fact_line(const char* label, const std::string& value) {
-  std::string line(kFactLineWidth, ' ');
-  place(line, 0, label);
-  place(line, 20, value);
-  line.resize(kFactLineWidth, ' ');
-  return line + kCrLf;
+  return report_fact_line(label, value, kFactLineWidth);
 }
 
 void fact_lines(std::string& out, const MatrixFacts& facts, bool empty_between) {
@@ -155,16 +147,6 @@ void fact_lines(std::string& out, const MatrixFacts& facts, bool empty_between) 
   if (empty_between) out += kCrLf;
   std::snprintf(count, sizeof count, "%5d", facts.variables);
   out += fact_line("変数の数", count);
-}
-
-int write_all(int handle, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const size_t chunk = bytes.size() - done < 32768 ? bytes.size() - done : 32768;
-    if (pc98::dos_write(handle, bytes.data() + done, unsigned(chunk)) != int(chunk)) return -1;
-    done += chunk;
-  }
-  return 0;
 }
 
 int blocks_of(const MatrixSource& source, int paper) {
@@ -408,7 +390,8 @@ int corr_print(const MatrixSource& source, int decimals, int choice) {
     msg_show_error(2);
     return -1;
   }
-  const int written = write_all(handle, corr_print_text(source, facts, decimals, choice, paper));
+  const int written =
+      report_write_all(handle, corr_print_text(source, facts, decimals, choice, paper));
   if (pc98::dos_close(handle) != 0 || written != 0) {
     pc98::dos_delete(spool);
     msg_show_error(2);
@@ -434,7 +417,8 @@ int corr_write_file(const MatrixSource& source, int decimals, const char* path, 
     msg_show_error(2);
     return -1;
   }
-  const int written = write_all(handle, corr_file_text(source, facts, decimals, choice, paper));
+  const int written =
+      report_write_all(handle, corr_file_text(source, facts, decimals, choice, paper));
   if (pc98::dos_close(handle) != 0 || written != 0) {
     msg_show_error(2);
     return -1;

@@ -1,13 +1,11 @@
 // osoukan start-up: the abort handlers, the command line, OLV.DEV, the
 // counts and labels of NAME.HEN, NAME.DT1 and the variable list of setting
 // N; then the two passes and the result screen.
-#include <cstdlib>
-#include <cstring>
-
 #include "common/anaset.h"
 #include "common/console.h"
 #include "common/services.h"
 #include "kit/abort.h"
+#include "kit/analysis_kit.h"
 #include "kit/result_screen.h"
 #include "platform/dos.h"
 #include "programs/correlation/soukan.h"
@@ -19,24 +17,8 @@ constexpr int kMsgFileOpen = 2;
 constexpr int kMsgTooFewVariables = 517;
 constexpr int kMsgBadStart = 518;
 
-// A start-up failure: its message on a freshly cleared graphics screen.
-[[noreturn]] void fail(int message) {
-  corr_close_data();
-  scr_init(1);
-  msg_show_error(message);
-  pc98::mach_exit(1);
-}
-
-// The setting number of the command line: decimal digits, 1 or more.
-int parse_setting_number(const char* text) {
-  if (text == nullptr || *text == '\0' || std::strlen(text) > 5) return -1;
-  int value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    value = value * 10 + (*p - '0');
-  }
-  return value >= 1 ? value : -1;
-}
+// A start-up failure: NAME.DT1 closed first.
+[[noreturn]] void fail(int message) { start_fail(message, corr_close_data); }
 
 }  // namespace
 
@@ -57,27 +39,12 @@ MatrixSource corr_source() {
 
 int corr_read_setting(int number, int variables, int& message) {
   SoukanRun& run = corr_run();
-  char path[kPathMax];
-  path_get_analysis_file(path, "ANA");
-  AnalysisSetting setting;
-  if (anaset_read_setting(path, number, kMethodCorrelation, variables, setting, message) != 0)
+  // A list of fewer than two is left to the caller (message 517).
+  int count = 0;
+  if (start_read_list(number, kMethodCorrelation, variables, 2, run.chosen_vars,
+                      kCorrMaxVariables, count, message) != 0)
     return -1;
-  const VariableListSetting& list = setting.list;
-  // An empty slot inside the count names no variable: such a list cannot
-  // be computed and is refused like any other damaged setting.  A list of
-  // fewer than two is left to the caller (message 517).
-  if (list.n >= 2) {
-    for (int j = 0; j < list.n; ++j) {
-      if (list.variables[j] < 1) {
-        message = kAnaMsgDamaged;
-        return -1;
-      }
-    }
-  }
-  run.chosen_count = list.n;
-  for (int j = 0; j < kCorrMaxVariables; ++j)
-    run.chosen_vars[j] = j < list.n ? list.variables[j] : 0;
-  message = 0;
+  run.chosen_count = count;
   return 0;
 }
 
@@ -85,7 +52,7 @@ int corr_main(int argc, char** argv) {
   abort_install();
   SoukanRun& run = corr_run();
   if (argc != 2) fail(kMsgBadStart);
-  run.setting = parse_setting_number(argv[1]);
+  run.setting = start_setting_number(argv[1]);
   if (run.setting < 0) fail(kMsgBadStart);
 
   env_load_save(0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tests/support/analysis_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -13,83 +14,10 @@ using namespace olvtest;
 
 const std::string kProgram = std::string(OLV_BINARY_DIR) + "/bin/okihon";
 
-std::string env_file(char file_page = '0') {
-  std::string dir = "A:\\" + std::string(27, ' ');
-  std::string line1 = "SAMPLE1 00" + dir + dir + "00" + std::string(1, file_page) + "     \r\n";
-  std::string line2 = dir + dir + std::string(8, ' ') + std::string(10, ' ') + "\r\n";
-  return line1 + line2;
-}
-
-struct Var {
-  std::string name;
-  char type;
-  std::string heading;  // CP932 bytes
-};
-
-std::string pad(const std::string& s, size_t n) {
-  std::string r = s;
-  r.resize(n, ' ');
-  return r;
-}
-
-std::string hen_file(const std::vector<Var>& vars, int samples) {
-  char head[16];
-  std::snprintf(head, sizeof head, "%5d%5d", int(vars.size()), samples);
-  std::string s = pad(head, 38) + "\r\n" + pad("HEADING", 38) + "\r\n";
-  for (const Var& v : vars) {
-    std::string line = pad(v.name, 8) + " " + v.type + "  " + pad(v.heading, 16) + " 8" +
-                       (v.type == 'I' ? "  " : " 2") + std::string(6, ' ');
-    s += line + "\r\n";
-  }
-  return s;
-}
-
-void put32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// Rows of cells: an int for 'I', a float for 'R'.
-std::string dt1_file(const std::vector<Var>& vars, const std::vector<std::vector<double>>& rows) {
-  std::string s;
-  int number = 0;
-  for (const auto& row : rows) {
-    s += pad("S" + std::to_string(++number), 16);
-    put32(s, uint32_t(number));
-    put32(s, 0);
-    for (size_t k = 0; k < vars.size(); ++k) {
-      uint32_t bits = 0;
-      if (vars[k].type == 'I') {
-        bits = uint32_t(int32_t(row[k]));
-      } else {
-        float f = float(row[k]);
-        std::memcpy(&bits, &f, 4);
-      }
-      put32(s, bits);
-    }
-  }
-  return s;
-}
-
-void put16(std::string& s, int v) {
-  s += char(v & 0xFF);
-  s += char((v >> 8) & 0xFF);
-}
+std::string env_file(char file_page = '0') { return analysis_env_file('0', file_page); }
 
 std::string ana_file(const std::vector<int>& chosen, int count = -1) {
-  std::string s;
-  put16(s, 1);
-  put16(s, 0);
-  s.resize(512, '\0');
-  put16(s, 4);
-  s += pad("BASIC", 30);
-  put16(s, count < 0 ? int(chosen.size()) : count);
-  for (int v : chosen) put16(s, v);
-  s.resize(1024, '\0');
-  return s;
-}
-
-void write(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
+  return analysis_ana_file(4, "BASIC", chosen, count);
 }
 
 // The three variables of the hand-worked examples: A = 1, 2, 3, 4 (integer),
