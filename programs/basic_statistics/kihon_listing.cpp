@@ -357,8 +357,7 @@ int basic_print(int decimals) {
     return -1;
   }
   const int written = report_write_all(handle, print_text(decimals, paper, facts));
-  pc98::dos_close(handle);
-  if (written != 0) {
+  if (pc98::dos_close(handle) != 0 || written != 0) {
     pc98::dos_delete(spool);
     msg_show_error(2);
     return -1;
