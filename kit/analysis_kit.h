@@ -59,5 +59,13 @@ void report_place(std::string& line, int column, const std::string& text);
 std::string report_fact_line(const char* label, const std::string& value, int width);
 // Writes all bytes in chunks of at most 32768; 0, or -1 on a short write.
 int report_write_all(int handle, const std::string& bytes);
+// The facts of the current NAME.HEN a listing's first page shows: the first
+// 36 bytes of the heading line, the sample count of columns 5-9 (0 when not
+// a number) and the variable count from the size.  0, or -1 when the file
+// cannot be read.
+int report_read_facts(std::string& heading, int& samples, int& variables);
+// F9's file name: asked at row 21 and, for a file that exists, confirmed
+// with question 8 (a "no" asks again).  0 with the name, -1 when cancelled.
+int report_ask_output_file(char* name);
 
 }  // namespace olv

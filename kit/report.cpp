@@ -3,7 +3,10 @@
 // writing of a whole listing through a DOS handle.
 #include <string>
 
+#include "common/console.h"
+#include "common/services.h"
 #include "kit/analysis_kit.h"
+#include "kit/result_screen.h"
 #include "platform/dos.h"
 
 namespace olv {
@@ -34,6 +37,32 @@ int report_write_all(int handle, const std::string& bytes) {
     done += chunk;
   }
   return 0;
+}
+
+int report_read_facts(std::string& heading, int& samples, int& variables) {
+  char path[kPathMax];
+  path_get_analysis_file(path, "HEN");
+  const int handle = pc98::dos_open(path, pc98::kDosRead);
+  if (handle < 0) return -1;
+  char lines[80];
+  const int32_t length = pc98::dos_length(handle);
+  const int got = pc98::dos_read(handle, lines, sizeof lines);
+  pc98::dos_close(handle);
+  if (length < 0 || got != int(sizeof lines)) return -1;
+  samples = num_parse_field(lines, 5, 5);
+  if (samples < 0) samples = 0;
+  variables = int(length / 40) - 2;
+  if (variables < 0) variables = 0;
+  heading.assign(lines + 40, 36);
+  return 0;
+}
+
+int report_ask_output_file(char* name) {
+  for (;;) {
+    if (dlg_ask_output_file(21, 1, name, "TXT") != 0) return -1;
+    if (pc98::dos_exists(name) && dlg_confirm_basic(2, 8) != 1) continue;
+    return 0;
+  }
 }
 
 }  // namespace olv

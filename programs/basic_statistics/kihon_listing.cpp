@@ -250,24 +250,9 @@ HeadFacts head_facts() {
   return facts;
 }
 
-// The facts of NAME.HEN as the listing reads them: the sample count of
-// columns 5-9, the variable count from the size and the heading line.
+// The facts of NAME.HEN as the listing reads them.
 int read_head_facts(HeadFacts& facts) {
-  char path[kPathMax];
-  path_get_analysis_file(path, "HEN");
-  const int handle = pc98::dos_open(path, pc98::kDosRead);
-  if (handle < 0) return -1;
-  char lines[80];
-  const int32_t length = pc98::dos_length(handle);
-  const int got = pc98::dos_read(handle, lines, sizeof lines);
-  pc98::dos_close(handle);
-  if (length < 0 || got != int(sizeof lines)) return -1;
-  facts.samples = num_parse_field(lines, 5, 5);
-  if (facts.samples < 0) facts.samples = 0;
-  facts.variables = int(length / 40) - 2;
-  if (facts.variables < 0) facts.variables = 0;
-  facts.heading.assign(lines + 40, 36);
-  return 0;
+  return report_read_facts(facts.heading, facts.samples, facts.variables);
 }
 
 std::string print_text(int decimals, int paper, const HeadFacts& facts) {

@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/services.h"
+#include "kit/analysis_kit.h"
 #include "kit/result_screen.h"
 #include "platform/dos.h"
 #include "programs/basic_statistics/kihon.h"
@@ -84,15 +85,12 @@ void print_results(int decimals) {
 
 // F9: the listing into a text file whose name the user confirms.
 void write_results(int decimals) {
-  for (;;) {
-    char name[kPathMax];
-    if (dlg_ask_output_file(21, 1, name, "TXT") != 0) break;
-    if (pc98::dos_exists(name) && dlg_confirm_basic(2, 8) != 1) continue;
+  char name[kPathMax];
+  if (report_ask_output_file(name) == 0) {
     if (basic_write_file(decimals, name) == 0)
       msg_show("ファイル出力が終了しました");
     else
       msg_show("ファイル出力に失敗しました");
-    break;
   }
   fkey_draw_analysis_bar(kKeySet, 0);
 }

@@ -250,21 +250,8 @@ std::string corr_cell_text(double v, int decimals, int matrix, bool diagonal) {
 }
 
 int corr_read_facts(MatrixFacts& facts) {
-  char path[kPathMax];
-  path_get_analysis_file(path, "HEN");
-  const int handle = pc98::dos_open(path, pc98::kDosRead);
-  if (handle < 0) return -1;
-  char lines[80];
-  const int32_t length = pc98::dos_length(handle);
-  const int got = pc98::dos_read(handle, lines, sizeof lines);
-  pc98::dos_close(handle);
-  if (length < 0 || got != int(sizeof lines)) return -1;
+  if (report_read_facts(facts.heading, facts.samples, facts.variables) != 0) return -1;
   facts.name.assign(env_settings().analysis_name, 8);
-  facts.samples = num_parse_field(lines, 5, 5);
-  if (facts.samples < 0) facts.samples = 0;
-  facts.variables = int(length / 40) - 2;
-  if (facts.variables < 0) facts.variables = 0;
-  facts.heading.assign(lines + 40, 36);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/console.h"
 #include "common/services.h"
+#include "kit/analysis_kit.h"
 #include "kit/result_screen.h"
 #include "platform/dos.h"
 #include "programs/correlation/soukan.h"
@@ -61,10 +62,8 @@ void print_matrices(int decimals) {
 
 // F9: the matrices into a text file whose name the user confirms.
 void write_matrices(int decimals) {
-  for (;;) {
-    char name[kPathMax];
-    if (dlg_ask_output_file(21, 1, name, "TXT") != 0) break;
-    if (pc98::dos_exists(name) && dlg_confirm_basic(2, 8) != 1) continue;
+  char name[kPathMax];
+  if (report_ask_output_file(name) == 0) {
     const int choice = dlg_ask_which(kChoiceKeySet, 2);
     if (choice >= 1 && choice <= 3) {
       if (corr_write_file(corr_source(), decimals, name, choice) == 0)
@@ -72,7 +71,6 @@ void write_matrices(int decimals) {
       else
         msg_show("ファイル出力に失敗しました");
     }
-    break;
   }
   fkey_draw_analysis_bar(kKeySet, 0);
 }
